@@ -1,5 +1,6 @@
 #include "importer/gltfMesh.h"
 
+#include "importer/gltfAccessor.h"
 #include "importer/gltfAxes.h"
 
 #include <cstring>
@@ -12,79 +13,6 @@ namespace {
 
 using engine::math::Vector2f;
 using engine::math::Vector3f;
-
-// The bytes of each element of the accessor, checked against its buffer.
-class AccessorView {
-public:
-    AccessorView(const tinygltf::Model& model, int index, const std::string& what) {
-        if (index < 0 || index >= static_cast<int>(model.accessors.size()))
-            throw std::runtime_error(what + " names no accessor");
-        const tinygltf::Accessor& accessor = model.accessors[index];
-        if (accessor.sparse.isSparse)
-            throw std::runtime_error(what + " is a sparse accessor, which is not supported");
-        if (accessor.bufferView < 0 ||
-            accessor.bufferView >= static_cast<int>(model.bufferViews.size()))
-            throw std::runtime_error(what + " has no buffer view");
-        const tinygltf::BufferView& view = model.bufferViews[accessor.bufferView];
-        if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
-            throw std::runtime_error(what + " has no buffer");
-        const std::vector<unsigned char>& data = model.buffers[view.buffer].data;
-        const int components = tinygltf::GetNumComponentsInType(accessor.type);
-        const int componentSize = tinygltf::GetComponentSizeInBytes(accessor.componentType);
-        if (components <= 0 || componentSize <= 0)
-            throw std::runtime_error(what + " has an unknown element type");
-        mComponentType = accessor.componentType;
-        mComponents = static_cast<std::size_t>(components);
-        mElementSize = mComponents * static_cast<std::size_t>(componentSize);
-        mStride = view.byteStride ? view.byteStride : mElementSize;
-        mCount = accessor.count;
-        // Each bound on its own first, so that no sum or product below wraps.
-        const std::size_t size = data.size();
-        if (view.byteOffset > size || view.byteLength > size - view.byteOffset ||
-            accessor.byteOffset > view.byteLength || mCount > size || mStride > size)
-            throw std::runtime_error(what + " runs past the end of its buffer");
-        const std::size_t start = view.byteOffset + accessor.byteOffset;
-        const std::size_t end = mCount ? start + mStride * (mCount - 1) + mElementSize : start;
-        if (end > view.byteOffset + view.byteLength)
-            throw std::runtime_error(what + " runs past the end of its buffer");
-        mBytes = data.data() + start;
-    }
-
-    std::size_t Count() const { return mCount; }
-    std::size_t Components() const { return mComponents; }
-    int ComponentType() const { return mComponentType; }
-
-    float Float(std::size_t element, std::size_t component) const {
-        float value = 0.0f;
-        std::memcpy(&value, mBytes + element * mStride + component * sizeof(float), sizeof value);
-        return value;
-    }
-    std::uint32_t Index(std::size_t element) const {
-        const unsigned char* at = mBytes + element * mStride;
-        switch (mComponentType) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return *at;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            std::uint16_t value = 0;
-            std::memcpy(&value, at, sizeof value);
-            return value;
-        }
-        default: { // unsigned int, as PrimitiveMesh checks
-            std::uint32_t value = 0;
-            std::memcpy(&value, at, sizeof value);
-            return value;
-        }
-        }
-    }
-
-private:
-    const unsigned char* mBytes = nullptr;
-    int mComponentType = 0;
-    std::size_t mComponents = 0;
-    std::size_t mElementSize = 0;
-    std::size_t mStride = 0;
-    std::size_t mCount = 0;
-};
 
 // The float vectors of an attribute, which must have `components` of them.
 AccessorView FloatAttribute(const tinygltf::Model& model, int index, const std::string& what,
