@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the engine, the demo and the tests need.
+# Installs the Debian packages the engine, the demo and the tests need;
+# with --test also the peers only the tests drive (render farms, the
+# modelling package), which playing the show must not pull in.
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config ccache
@@ -13,6 +15,10 @@ packages=(
   time
   doxygen
 )
+if [ "${1:-}" = --test ]; then
+  packages+=(
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,7 +3,7 @@
 # test; then runs the suite once more under AddressSanitizer and UBSan.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" --test
 
 # The settings dialog needs an X display; everything else renders on SDL's
 # offscreen driver and plays sound on its dummy driver, so no test can wait
