@@ -17,6 +17,7 @@ packages=(
 )
 if [ "${1:-}" = --test ]; then
   packages+=(
+    blender python3-numpy
   )
 fi
 missing=()
