@@ -165,7 +165,7 @@ def build_still():
     """Nothing moves; an L, a textured crate and a cone, none of them
     symmetric to the mirror, seen at an angle, with a lamp."""
     ground()
-    vertices, faces = boxes([((0, 0, 1.0), (0.4, 0.4, 2.0)), ((0.6, 0, 0.2), (0.8, 0.4, 0.4))])
+    vertices, faces = boxes([((0, 0, 1.0), (0.5, 0.5, 2.0)), ((0.7, 0, 0.25), (0.9, 0.5, 0.5))])
     flat_material(mesh_object("Ell", vertices, faces, location=(-1.5, 0.5, 0)), (0.8, 0.2, 0.1, 1))
     crate = primitive(bpy.ops.mesh.primitive_cube_add, "Crate", size=1.2, location=(1.2, -0.6, 0.6),
                       rotation=(0, 0, math.radians(30)))
@@ -173,10 +173,10 @@ def build_still():
                   (u + v < 0.7) else (0.1, 0.2, 0.6, 1))
     image_material(crate, arrow)
     spire = primitive(bpy.ops.mesh.primitive_cone_add, "Spire", radius1=0.5, depth=2.2,
-                      location=(0.8, 2.2, 1.1), rotation=(math.radians(15), 0, 0))
+                      location=(0.6, 2.0, 1.1), rotation=(math.radians(15), 0, 0))
     flat_material(spire, (0.9, 0.8, 0.2, 1))
     lamp("Bulb", (2.0, -2.0, 4.0))
-    camera("Eye", (6.0, -7.0, 4.5), (0.2, 0.4, 0.8), 45.0)
+    camera("Eye", (4.2, -5.0, 3.2), (0.0, 0.6, 0.9), 45.0)
 
 
 def build_flight():
