@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -85,8 +86,9 @@ std::string FrameName(const std::string& fixture, int frame) {
     return name;
 }
 
-// Colours far apart in every channel sum; black, the clear colour, stands
-// for no object.
+// The corners of the colour cube, far enough apart that the nearest tells
+// which object an edge pixel shows most of; black, the clear colour, stands
+// for none.
 constexpr std::array<std::array<int, 3>, 8> kPalette = {{{0, 0, 0},
                                                          {255, 0, 0},
                                                          {0, 255, 0},
@@ -291,7 +293,8 @@ TEST_P(BlenderImportTest, ImportsWithoutAWarning) {
     EXPECT_EQ(import.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, BlenderImportTest, testing::ValuesIn(kFixtureNames));
+INSTANTIATE_TEST_SUITE_P(Fixtures, BlenderImportTest, testing::ValuesIn(kFixtureNames),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Where Blender is installed: the script still makes every fixture, and
 // what it makes imports.
