@@ -296,8 +296,8 @@ TEST_P(BlenderImportTest, ImportsWithoutAWarning) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, BlenderImportTest, testing::ValuesIn(kFixtureNames),
                          [](const auto& info) { return std::string(info.param); });
 
-// Where Blender is installed: the script still makes every fixture, and
-// what it makes imports.
+// Where Blender is installed: the script still makes the committed
+// fixtures, and what it makes imports.
 TEST(BlenderFixtureTest, TheScriptRemakesFixturesThatImport) {
     if (std::system("command -v blender >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "blender is not installed (./scripts/deps.sh --test installs it)";
@@ -316,9 +316,19 @@ TEST(BlenderFixtureTest, TheScriptRemakesFixturesThatImport) {
         else
             EXPECT_EQ(import.err, "") << fixture;
     }
-    for (const MaskFrame& frame : kMaskFrames)
-        EXPECT_TRUE(fs::exists("remade/" + FrameName(frame.fixture, FrameOf(frame.seconds))))
-            << FrameName(frame.fixture, FrameOf(frame.seconds));
+    // The committed masks are what the script renders: Cycles may differ
+    // from machine to machine only in a stray edge pixel.
+    for (const MaskFrame& frame : kMaskFrames) {
+        const std::string name = FrameName(frame.fixture, FrameOf(frame.seconds));
+        const Image remade = LoadImage("remade/" + name, 1);
+        const Image committed = LoadImage(kFixtures + name, 1);
+        ASSERT_EQ(remade.pixels.size(), committed.pixels.size()) << name;
+        std::size_t differing = 0;
+        for (std::size_t p = 0; p < remade.pixels.size(); ++p)
+            differing += remade.pixels[p] != committed.pixels[p];
+        EXPECT_LE(differing, remade.pixels.size() / 1000)
+            << name << " is stale: remake the fixtures";
+    }
     if (!awaited.empty())
         GTEST_SKIP() << "awaiting the importer, warnings allowed for\n" << awaited;
 }
