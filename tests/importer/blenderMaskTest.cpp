@@ -52,8 +52,9 @@ const MaskFrame kMaskFrames[] = {
 
 const char* const kFixtureNames[] = {"still", "flight", "walker", "cutout"};
 
-// Checks that wait for the importer to learn what the fixture needs: each is
-// skipped with its reason. Empty it as the features are merged.
+// Checks that wait for the importer to learn what the fixture needs: each
+// still runs, and is skipped with its reason and what fell short, or with a
+// note that it passes now. Empty it as the features are merged.
 struct Awaiting {
     const char* fixture;
     const char* check; // "masks" or "warnings"
@@ -228,8 +229,6 @@ protected:
 
 TEST_P(BlenderMaskTest, EveryObjectCoversBlendersPixels) {
     const std::string fixture = GetParam().fixture;
-    if (const char* reason = AwaitedFeature(fixture, "masks"))
-        GTEST_SKIP() << "awaiting the importer: " << reason;
     const Outcome import = RunProgram(KOVRA_IMPORT, "'" + kFixtures + fixture + ".glb' show");
     ASSERT_EQ(import.status, 0) << import.err;
     const std::map<int, std::string> objects = ObjectIndices(fixture);
@@ -261,17 +260,26 @@ TEST_P(BlenderMaskTest, EveryObjectCoversBlendersPixels) {
             ++counts[theirs][2];
     }
     const double frameSize = static_cast<double>(blender.pixels.size());
+    std::string shortfalls;
     for (const auto& [index, name] : objects) {
         const auto& [theirs, ours, both] = counts[index];
         const double iou = theirs + ours > 0 ? double(both) / double(theirs + ours - both) : 1.0;
         const double share = theirs / frameSize;
-        std::printf("IoU %s %.2f s %s: %.4f (%.1f %% of the frame)\n", fixture.c_str(),
-                    GetParam().seconds, name.c_str(), iou, 100.0 * share);
-        if (share > kLeastShareOfFrame) {
-            EXPECT_GE(iou, kLeastIoU) << name << ": " << theirs << " pixels in Blender's frame, "
-                                      << ours << " in the player's, " << both << " in both";
-        }
+        char line[200];
+        std::snprintf(line, sizeof line, "IoU %s %.2f s %s: %.4f (%.1f %% of the frame)\n",
+                      fixture.c_str(), GetParam().seconds, name.c_str(), iou, 100.0 * share);
+        std::fputs(line, stdout);
+        if (share > kLeastShareOfFrame && iou < kLeastIoU)
+            shortfalls += line;
     }
+    if (const char* reason = AwaitedFeature(fixture, "masks")) {
+        if (shortfalls.empty())
+            GTEST_SKIP() << "passes now: take " << fixture
+                         << "'s masks off kAwaitingImporterFeature once every time passes";
+        GTEST_SKIP() << "awaiting the importer: " << reason << "\n" << shortfalls;
+    }
+    EXPECT_EQ(shortfalls, "") << "objects over " << 100 * kLeastShareOfFrame
+                              << " % of the frame need an intersection over union of " << kLeastIoU;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BlenderMaskTest, testing::ValuesIn(kMaskFrames),
@@ -288,8 +296,12 @@ protected:
 TEST_P(BlenderImportTest, ImportsWithoutAWarning) {
     const Outcome import = RunProgram(KOVRA_IMPORT, "'" + kFixtures + GetParam() + ".glb' show");
     EXPECT_EQ(import.status, 0);
-    if (const char* reason = AwaitedFeature(GetParam(), "warnings"))
+    if (const char* reason = AwaitedFeature(GetParam(), "warnings")) {
+        if (import.err.empty())
+            GTEST_SKIP() << "imports without a warning now: take " << GetParam()
+                         << "'s warnings off kAwaitingImporterFeature";
         GTEST_SKIP() << "awaiting the importer: " << reason << "\n" << import.err;
+    }
     EXPECT_EQ(import.err, "");
 }
 
