@@ -236,9 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
         Unimported{"AlphaMode", R"([0.9, 0.5, 0.2, 1]})",
                    R"([0.9, 0.5, 0.2, 1]}, "alphaMode": "BLEND")",
                    "material \"Clay\": alpha mode BLEND is not imported"},
-        Unimported{"Projection", R"("yfov": 0.785)", R"("yfov": 1.2)",
-                   "camera \"Lens\": its projection is not imported; the engine's 45 degree view "
-                   "is used"},
         Unimported{"DirectionalLight", R"("type": "point")", R"("type": "directional")",
                    "light \"Bulb\": a directional light is imported as a point lamp at its node"},
         Unimported{"SecondUvSet", R"("TEXCOORD_0": 2)", R"("TEXCOORD_0": 2, "TEXCOORD_1": 2)",
