@@ -34,7 +34,7 @@ std::vector<tools::SceneCurve> CameraCurves(const tinygltf::Camera& camera) {
     const tinygltf::PerspectiveCamera& p = camera.perspective;
     if (!Perspective(camera) || !Drawable(p))
         return {};
-    // No zfar means infinite.
+    // No zfar is an infinite projection; the far plane stays beyond any near one.
     const double far = p.zfar > 0.0 ? p.zfar : std::max(kInfiniteFar, 2.0 * p.znear);
     return {tools::HoldCurve("FovY", static_cast<float>(p.yfov)),
             tools::HoldCurve("ClipStart", static_cast<float>(p.znear)),
