@@ -1,6 +1,7 @@
 #include "importer/gltfShow.h"
 
 #include "importer/gltfAxes.h"
+#include "importer/gltfCamera.h"
 #include "importer/gltfLoad.h"
 #include "importer/gltfMesh.h"
 
@@ -30,8 +31,6 @@ using tools::SceneObject;
 
 // Until animation is imported the show holds the scene still this long.
 constexpr float kShowSeconds = 5.0f;
-// Radians; every camera is drawn with it (engine/core/Window.cpp).
-constexpr double kEngineFieldOfView = 0.7853982;
 constexpr int kMusicRate = 44100;
 constexpr int kMusicKilobits = 64;
 constexpr const char* kScene = "data/scene.demo";
@@ -129,10 +128,8 @@ public:
                      " is not imported");
         }
         for (const tinygltf::Camera& camera : mModel.cameras)
-            if (camera.type != "perspective" ||
-                std::abs(camera.perspective.yfov - kEngineFieldOfView) > 0.01 * kEngineFieldOfView)
-                Warn("camera \"" + camera.name +
-                     "\": its projection is not imported; the engine's 45 degree view is used");
+            if (const std::string warning = CameraWarning(camera); !warning.empty())
+                Warn(warning);
         for (const tinygltf::Light& light : mModel.lights)
             if (light.type != "point")
                 Warn("light \"" + light.name + "\": a " + light.type +
@@ -212,9 +209,14 @@ private:
                                      " names no mesh");
         if (node.mesh >= 0)
             meshes = AddMesh(node.mesh);
-        if (node.camera >= 0)
+        if (node.camera >= static_cast<int>(mModel.cameras.size()))
+            throw std::runtime_error(mSource + ": node " + std::to_string(index) +
+                                     " names no camera");
+        if (node.camera >= 0) {
             object.kind = "Camera";
-        else if (LightOf(node) >= 0)
+            for (tools::SceneCurve& curve : CameraCurves(mModel.cameras[node.camera]))
+                object.curves.push_back(std::move(curve));
+        } else if (LightOf(node) >= 0)
             object.kind = "Lamp";
         else if (!meshes.empty()) {
             object.kind = "Mesh";

@@ -19,9 +19,6 @@ namespace engine::core {
 namespace {
 
 constexpr const char* kSource = ".\\Window.cpp";
-constexpr float kFieldOfView = 0.7853982f;
-constexpr float kNearPlane = 0.5f;
-constexpr float kFarPlane = 400.0f;
 
 CWin32Window::DeviceFactory& Factory() {
     static CWin32Window::DeviceFactory factory;
@@ -210,14 +207,26 @@ void CWin32Window::CreateDevice() {
 int CWin32Window::InitUserState() {
     mView = math::Matrix4x4::Identity;
     mDevice->SetTransform(platform::TransformState::View, mView);
-    mProjection = math::MatrixPerspectiveFovLH(
-        kFieldOfView, static_cast<float>(mSettings.width) / static_cast<float>(mSettings.height),
-        kNearPlane, kFarPlane);
-    mDevice->SetTransform(platform::TransformState::Projection, mProjection);
+    ApplyLens();
     math::MatrixInverse(mView, mInverseView);
-    mViewProjection = mView * mProjection;
     mDevice->SetCullMode(platform::CullMode::CounterClockwise);
     return 0;
+}
+
+void CWin32Window::SetLens(const CameraLens& lens) {
+    if (lens == mLens)
+        return;
+    mLens = lens;
+    ApplyLens();
+}
+
+void CWin32Window::ApplyLens() {
+    mProjection = math::MatrixPerspectiveFovLH(
+        mLens.fovY, static_cast<float>(mSettings.width) / static_cast<float>(mSettings.height),
+        mLens.nearPlane, mLens.farPlane);
+    if (mDevice)
+        mDevice->SetTransform(platform::TransformState::Projection, mProjection);
+    mViewProjection = mView * mProjection;
 }
 
 int CWin32Window::ReleaseUserState() {

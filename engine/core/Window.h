@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/cameraLens.h"
 #include "engine/core/singleton.h"
 #include "engine/core/windowSettings.h"
 #include "engine/math/matrix4x4.h"
@@ -47,12 +48,18 @@ public:
     const math::Matrix4x4& InverseView() const { return mInverseView; }
     const math::Matrix4x4& Projection() const { return mProjection; }
     const math::Matrix4x4& ViewProjection() const { return mViewProjection; }
+    // The one place the projection is made, at the window's aspect. The
+    // device's transform is set only when the lens differs from the current
+    // one, so a scene whose cameras all keep the default never touches it.
+    void SetLens(const CameraLens& lens);
+    const CameraLens& Lens() const { return mLens; }
 
     static void SetDeviceFactory(DeviceFactory factory);
 
 private:
     void CreateDevice();
     int ChooseMultiSample(platform::Format& format);
+    void ApplyLens();
 
     std::unique_ptr<platform::SdlWindow> mWindow;
     WindowSettings mSettings;
@@ -63,6 +70,7 @@ private:
     math::Matrix4x4 mInverseView = math::Matrix4x4::Identity;
     math::Matrix4x4 mProjection = math::Matrix4x4::Identity;
     math::Matrix4x4 mViewProjection = math::Matrix4x4::Identity;
+    CameraLens mLens;
     platform::DeviceCaps mCaps;
     bool mQuitPosted = false;
 };

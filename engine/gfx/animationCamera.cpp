@@ -63,8 +63,13 @@ void AnimationCamera::Update(RenderQueue& queue) {
         mParentWorldInverse = mParentWorldInverse * parent->GetLocalTransformation().BuildMatrix();
     }
 
+    // The active camera object's lens, read every frame so that it can be
+    // animated; culling reaches as far as its far plane.
+    core::CWin32Window* window = core::CWin32Window::Get();
+    const core::CameraLens lens = mActive->BuildLens();
+    window->SetLens(lens);
     SceneInfo::Get()->AddFrustum(
-        FrustumRecord::FromProjection(core::CWin32Window::Get()->Projection(), mActive));
+        FrustumRecord::FromProjection(window->Projection(), mActive, lens.farPlane));
 
     for (const auto& child : mChildren)
         child->Update(queue);

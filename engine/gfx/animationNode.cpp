@@ -3,6 +3,9 @@
 #include "engine/core/timer.h"
 #include "engine/gfx/animationController.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace engine::gfx {
 
 namespace {
@@ -27,6 +30,28 @@ Transformation AnimationNode::BuildTransformation() const {
         mController->ApplyToTransformation(timeDelta, t);
     }
     return t;
+}
+
+core::CameraLens AnimationNode::BuildLens() const {
+    const core::CameraLens fallback;
+    core::CameraLens lens;
+    if (!mController)
+        return lens;
+    const float* fovY = mController->GetNamedValue("FovY");
+    if (fovY && *fovY > 0.0f && *fovY < std::numbers::pi_v<float>)
+        lens.fovY = *fovY;
+    const float* clipStart = mController->GetNamedValue("ClipStart");
+    if (clipStart && *clipStart > 0.0f && std::isfinite(*clipStart))
+        lens.nearPlane = *clipStart;
+    const float* clipEnd = mController->GetNamedValue("ClipEnd");
+    if (clipEnd && std::isfinite(*clipEnd))
+        lens.farPlane = *clipEnd;
+    // Planes out of order make no depth range; both keep the default then.
+    if (!(lens.farPlane > lens.nearPlane)) {
+        lens.nearPlane = fallback.nearPlane;
+        lens.farPlane = fallback.farPlane;
+    }
+    return lens;
 }
 
 void AnimationNode::Update(RenderQueue& queue) {

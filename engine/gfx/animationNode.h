@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/cameraLens.h"
 #include "engine/gfx/node.h"
 #include "engine/gfx/transformation.h"
 
@@ -24,6 +25,11 @@ public:
     // The placement the curves give now, from identity, without advancing
     // them; identity without a controller.
     Transformation BuildTransformation() const;
+    // For a camera object: the projection its curves "FovY" (radians),
+    // "ClipStart" and "ClipEnd" give now. A value that is missing or makes
+    // no projection keeps the default, so a camera without them is drawn as
+    // cameras always were.
+    core::CameraLens BuildLens() const;
 
     void Update(RenderQueue& queue) override;
 

@@ -1,5 +1,6 @@
 #include "engine/gfx/frustumRecord.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::gfx {
@@ -13,7 +14,8 @@ math::Plane3f Normalized(float a, float b, float c, float d) {
 
 } // namespace
 
-FrustumRecord FrustumRecord::FromProjection(const math::Matrix4x4& projection, Spatial* camera) {
+FrustumRecord FrustumRecord::FromProjection(const math::Matrix4x4& projection, Spatial* camera,
+                                            float farDistance) {
     const float* m = projection.m;
     // Column j of the row-major matrix is (m[j], m[4 + j], m[8 + j], m[12 + j]).
     auto column = [m](int j, float sign, float out[4]) {
@@ -29,7 +31,7 @@ FrustumRecord FrustumRecord::FromProjection(const math::Matrix4x4& projection, S
     column(2, -1.0f, p);
     math::Vector3f farNormal(p[0], p[1], p[2]);
     farNormal.Normalize();
-    record.planes[Far] = math::Plane3f(farNormal, kFarDistance);
+    record.planes[Far] = math::Plane3f(farNormal, std::max(kFarDistance, farDistance));
     column(2, 1.0f, p);
     record.planes[Near] = Normalized(p[0], p[1], p[2], p[3]);
     column(0, 1.0f, p);

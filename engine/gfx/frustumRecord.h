@@ -13,11 +13,13 @@ class Spatial;
 // the camera object it was made for.
 struct FrustumRecord {
     enum PlaneIndex { Top = 0, Bottom, Far, Near, Left, Right };
-    // The far plane stands at this distance whatever the projection says.
+    // The far plane stands at least this far whatever the projection says.
     static constexpr float kFarDistance = 500.0f;
 
-    // Planes from the columns of a projection matrix.
-    static FrustumRecord FromProjection(const math::Matrix4x4& projection, Spatial* camera);
+    // Planes from the columns of a projection matrix; the far plane at
+    // farDistance where that lies beyond kFarDistance.
+    static FrustumRecord FromProjection(const math::Matrix4x4& projection, Spatial* camera,
+                                        float farDistance = kFarDistance);
 
     math::Plane3f planes[6];
     math::Vector3f eye;

@@ -5,6 +5,7 @@
 #include "support/engineFiles.h"
 #include "support/engineSingletons.h"
 #include "support/logCapture.h"
+#include "support/scratchDir.h"
 
 #include "engine/core/Window.h"
 #include "engine/core/input.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -321,6 +323,78 @@ TEST(GlDemoScene, SkinnedVerticesLandWhereTheirBoneMatrixPutsThem) {
             EXPECT_EQ(picture.At(x, y), red) << x << ", " << y;
         // Nothing is left where the arm's square lay unskinned.
         EXPECT_EQ(picture.At(698, 384), black);
+        renderer.Kill();
+        screen.Kill();
+    }
+    kovra::test::DeleteEngineSingletons();
+}
+
+// "narrow" holds its own lens; "degrees" a FovY of 45, which makes no
+// projection. The square 2 right of the middle lies at 512 + 512 * m[0] *
+// 2 / 10: 697 through the default lens, 813 through the narrow one, whose far
+// plane also lets a square 600 away, past the default culling, in at 362.
+TEST(GlDemoScene, ACamerasLensCurvesMakeItsProjection) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    kovra::test::ScratchDir scratch;
+    kovra::test::LogCapture log;
+    Write("data/fx/scene.fx", kSceneEffect);
+    for (const auto& [name, x, h] : {std::tuple{"near", 2.0f, 0.3f}, {"far", -60.0f, 20.0f}}) {
+        KvrFile square;
+        square.Positions({{x - h, -h, 0}, {x - h, h, 0}, {x + h, h, 0}, {x + h, -h, 0}});
+        const std::string path = std::string("data/lens.demo_scene/") + name + ".kvr";
+        Write(path, square.Indices({0, 1, 2, 0, 2, 3}).End().bytes);
+        Write(path + ".efx", Script("scene", "Spark", 1, "", "", "\"pos\""));
+    }
+    DemoBytes scene;
+    scene.Header(5).Object("Camera", "plain", "", "", 0, 0, -10, 0, 0, 0, 0);
+    scene.Object("Camera", "narrow", "", "", 0, 0, -10, 0, 0, 0, 3);
+    scene.Hold("FovY", 0.5f).Hold("ClipStart", 0.1f).Hold("ClipEnd", 1000.0f);
+    scene.Object("Camera", "degrees", "", "", 0, 0, -10, 0, 0, 0, 1).Hold("FovY", 45.0f);
+    scene.Object("Mesh", "near", "near", "", 0, 0, 0, 0, 0, 0, 0);
+    scene.Object("Mesh", "far", "far", "", 0, 0, 590, 0, 0, 0, 0);
+    Write("data/lens.demo", scene.bytes);
+    // Camera, FovY, ClipStart, ClipEnd; after the narrow lens the default
+    // comes back.
+    const std::tuple<const char*, float, float, float> shots[] = {
+        {"plain", 0.7853982f, 0.5f, 400.0f},
+        {"narrow", 0.5f, 0.1f, 1000.0f},
+        {"degrees", 0.7853982f, 0.5f, 400.0f}};
+    {
+        core::CScreen screen;
+        screen.Create(WindowSettings{});
+        core::CWin32Window::Get()->SetClearColor(0xFF000000);
+        core::Input::Get()->Clear();
+        gfx::Renderer renderer;
+        renderer.Start();
+        gfx::DemoLoader* loader = gfx::DemoLoader::CreateInstance(L"data/lens.demo");
+        renderer.SetRootNode(loader->GetBaseNode());
+        const std::shared_ptr<gfx::AnimationCamera> cameras = loader->GetCameras();
+        loader->DestroyInstance();
+        for (int i = 0; i < 3; ++i) {
+            const auto& [camera, fovY, nearPlane, farPlane] = shots[i];
+            cameras->ActiveCamera(camera);
+            core::Input::Get()->KeyDown(core::vk::kF11);
+            renderer.Update();
+            gfx::SceneInfo::Get()->Update();
+            core::Input::Get()->EndPass();
+            core::Input::Get()->KeyUp(core::vk::kF11);
+            core::Input::Get()->EndPass();
+            // Direct3D's left-handed perspective at the window's 4:3.
+            const float y = 1.0f / std::tan(fovY / 2.0f);
+            const float z = farPlane / (farPlane - nearPlane);
+            const float expected[16] = {y * 0.75f,      0, 0, 0, 0, y, 0, 0, 0, 0, z, 1, 0, 0,
+                                        -nearPlane * z, 0};
+            for (int k = 0; k < 16; ++k)
+                EXPECT_FLOAT_EQ(core::CWin32Window::Get()->Projection().m[k], expected[k])
+                    << camera << " " << k;
+            const Picture picture("screenshots/screenshot" + std::to_string(i) + ".png");
+            ASSERT_NE(picture.pixels, nullptr) << log.Rows();
+            const Rgb blue{0, 0, 255}, black{0, 0, 0};
+            const bool narrow = i == 1;
+            EXPECT_EQ(picture.At(697, 384), narrow ? black : blue) << camera;
+            EXPECT_EQ(picture.At(813, 384), narrow ? blue : black) << camera;
+            EXPECT_EQ(picture.At(362, 384), narrow ? blue : black) << camera;
+        }
         renderer.Kill();
         screen.Kill();
     }

@@ -165,6 +165,22 @@ std::string Changed(const std::string& from, const std::string& to) {
     return gltf.replace(gltf.find(from), from.size(), to);
 }
 
+// A perspective camera's lens: its own zfar, or ten kilometres for none.
+TEST_F(ImportTest, APerspectiveCameraBringsItsLensAsCurves) {
+    using Curves = std::vector<std::pair<std::string, float>>;
+    for (const auto& [zfar, far] : {std::pair{", \"zfar\": 1000", 1000.0f}, {"", 10000.0f}}) {
+        WriteFile("scene.gltf", Changed(R"("yfov": 0.785, "znear": 0.1, "zfar": 100)",
+                                        R"("yfov": 0.5, "znear": 0.1)" + std::string(zfar)));
+        std::filesystem::remove_all("show");
+        ASSERT_EQ(Import("scene.gltf show").err, "");
+        const DemoFile scene = engine::gfx::ParseDemoFile(ReadFile("show/data/scene.demo"), "s");
+        Curves curves;
+        for (const auto& curve : scene.objects[0].curves)
+            curves.emplace_back(curve.channel, curve.keys.at(0).value);
+        EXPECT_EQ(curves, (Curves{{"FovY", 0.5f}, {"ClipStart", 0.1f}, {"ClipEnd", far}}));
+    }
+}
+
 TEST_F(ImportTest, EachPrimitiveIsAMeshFileAndTheFurtherOnesHangBelowTheNode) {
     WriteFile(
         "scene.gltf",
@@ -236,9 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
         Unimported{"AlphaMode", R"([0.9, 0.5, 0.2, 1]})",
                    R"([0.9, 0.5, 0.2, 1]}, "alphaMode": "BLEND")",
                    "material \"Clay\": alpha mode BLEND is not imported"},
-        Unimported{"Projection", R"("yfov": 0.785)", R"("yfov": 1.2)",
-                   "camera \"Lens\": its projection is not imported; the engine's 45 degree view "
-                   "is used"},
+        Unimported{"Orthographic", R"("perspective", "perspective": {"yfov": 0.785,)",
+                   R"("orthographic", "orthographic": {"xmag": 1, "ymag": 1,)",
+                   "camera \"Lens\": an orthographic projection is not imported; the default 45 "
+                   "degree perspective is used"},
+        Unimported{"AspectRatio", R"("yfov": 0.785)", R"("aspectRatio": 1.5, "yfov": 0.785)",
+                   "camera \"Lens\": aspect ratio 1.5 is not imported; the player's window gives "
+                   "the aspect, 16:9 in a capture"},
+        Unimported{"PlanesOutOfOrder", R"("zfar": 100)", R"("zfar": 0.05)",
+                   "camera \"Lens\": yfov 0.785, znear 0.1, zfar 0.05 make no perspective; the "
+                   "default 45 degree perspective is used"},
         Unimported{"DirectionalLight", R"("type": "point")", R"("type": "directional")",
                    "light \"Bulb\": a directional light is imported as a point lamp at its node"},
         Unimported{"SecondUvSet", R"("TEXCOORD_0": 2)", R"("TEXCOORD_0": 2, "TEXCOORD_1": 2)",
@@ -295,7 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "integers"},
         BadInput{"NodeOfNoMesh",
                  Changed(R"({"name": "L", "mesh": 0})", R"({"name": "L", "mesh": 7})"),
-                 "bad.gltf: node 2 names no mesh"}),
+                 "bad.gltf: node 2 names no mesh"},
+        BadInput{"NodeOfNoCamera", Changed(R"("camera": 0,)", R"("camera": 4,)"),
+                 "bad.gltf: node 0 names no camera"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
