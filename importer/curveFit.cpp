@@ -123,7 +123,8 @@ tools::SceneCurve FitCurve(const std::string& channel, const std::vector<double>
     for (auto f = tryFrames.rbegin(); f != tryFrames.rend(); ++f)
         if (*f > 1e-3 && *f <= last && (waiting.empty() || waiting.back().frame - *f > 1e-3))
             waiting.push_back(fit.At(*f));
-    while (!waiting.empty()) {
+    // Keys at more than half the frames are no gain over a key at each.
+    while (!waiting.empty() && 2 * (keys.size() + waiting.size()) <= values.size()) {
         const auto [frame, error] = fit.Worst(keys.back(), waiting.back());
         if (error > tolerance) {
             waiting.push_back(fit.At(frame));
@@ -132,7 +133,7 @@ tools::SceneCurve FitCurve(const std::string& channel, const std::vector<double>
             waiting.pop_back();
         }
     }
-    if (keys.size() >= values.size())
+    if (!waiting.empty())
         return Sampled(channel, values);
 
     tools::SceneCurve curve;

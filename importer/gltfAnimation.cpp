@@ -17,6 +17,9 @@ namespace kovra::importer {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+// The longest animation taken: an hour of frames is sampled in moments,
+// and a damaged time cannot ask for more.
+constexpr double kLongestSeconds = 3600.0;
 constexpr const char* kPaths[3] = {"translation", "rotation", "scale"};
 constexpr const char* kChannels[9] = {"LocX", "LocY",   "LocZ",   "RotX",  "RotY",
                                       "RotZ", "ScaleX", "ScaleY", "ScaleZ"};
@@ -59,9 +62,14 @@ double AnimationSeconds(const tinygltf::Model& model, const std::string& source)
         for (const tinygltf::AnimationSampler& sampler : animation.samplers) {
             const AccessorView input(model, sampler.input,
                                      source + ": animation \"" + animation.name + "\" input");
-            for (std::size_t i = 0; i < input.Count(); ++i)
-                if (std::isfinite(input.Number(i, 0)))
-                    seconds = std::max(seconds, input.Number(i, 0));
+            for (std::size_t i = 0; i < input.Count(); ++i) {
+                const double t = input.Number(i, 0);
+                if (!(t <= kLongestSeconds))
+                    throw std::runtime_error(source + ": animation \"" + animation.name +
+                                             "\" has a key time that is not a number of "
+                                             "seconds up to an hour");
+                seconds = std::max(seconds, t);
+            }
         }
     return seconds;
 }
@@ -69,6 +77,7 @@ double AnimationSeconds(const tinygltf::Model& model, const std::string& source)
 NodeAnimation::NodeAnimation(const tinygltf::Model& model, const std::string& source,
                              const std::function<void(const std::string&)>& warn)
     : mModel(model) {
+    AnimationSeconds(model, source); // every sampler's times within an hour
     std::set<int> joints;
     for (const tinygltf::Skin& skin : model.skins)
         joints.insert(skin.joints.begin(), skin.joints.end());

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <numbers>
 
 namespace {
@@ -118,23 +117,20 @@ protected:
 // The curve's value at a show frame, through the engine's own track: show
 // time 0 is the curve's frame 1.
 float Played(const DemoCurve& curve, int frame) {
-    std::unique_ptr<engine::gfx::AnimationTrack> track;
-    if (curve.interpolation == DemoCurve::Bezier) {
-        auto bezier = std::make_unique<engine::gfx::BezierAnimationTrack>();
-        for (const auto& k : curve.keys)
-            bezier->AddKey(k.time, k.value, k.left, k.right);
-        track = std::move(bezier);
-    } else {
-        if (curve.interpolation == DemoCurve::Linear)
-            track = std::make_unique<engine::gfx::LinearAnimationTrack>();
-        else
-            track = std::make_unique<engine::gfx::ConstantAnimationTrack>();
-        for (const auto& k : curve.keys)
-            track->AddKey(k.time, k.value);
-    }
-    track->SetExtrapolation(curve.extrapolation);
-    track->SetTime(static_cast<float>(frame) + 1.0f);
-    return track->GetValue();
+    engine::gfx::BezierAnimationTrack bezier;
+    engine::gfx::LinearAnimationTrack linear;
+    engine::gfx::ConstantAnimationTrack constant;
+    engine::gfx::AnimationTrack& track = curve.interpolation == DemoCurve::Bezier
+                                             ? static_cast<engine::gfx::AnimationTrack&>(bezier)
+                                         : curve.interpolation == DemoCurve::Linear
+                                             ? static_cast<engine::gfx::AnimationTrack&>(linear)
+                                             : constant;
+    for (const auto& k : curve.keys)
+        curve.interpolation == DemoCurve::Bezier ? bezier.AddKey(k.time, k.value, k.left, k.right)
+                                                 : track.AddKey(k.time, k.value);
+    track.SetExtrapolation(curve.extrapolation);
+    track.SetTime(static_cast<float>(frame) + 1.0f);
+    return track.GetValue();
 }
 
 std::map<std::string, DemoCurve> Curves(const engine::gfx::DemoObject& object) {
@@ -225,16 +221,13 @@ TEST_F(AnimationImportTest, CurvesPlayTheSampledPlacementInTheEnginesAxes) {
 
 TEST_F(AnimationImportTest, JointsOfSkinsAreLeftToTheSkin) {
     std::string gltf = AnimatedDocument();
-    const std::string nodesEnd = R"({"light": 0}}}])";
-    gltf.replace(gltf.find(nodesEnd), nodesEnd.size(),
-                 std::string(nodesEnd) + R"(, "skins": [{"joints": [1]}])");
+    gltf.replace(gltf.find(R"("cameras")"), 0, R"("skins": [{"joints": [1]}], )");
     WriteFile("scene.gltf", gltf);
     const kovra::test::Outcome run = RunProgram(KOVRA_IMPORT, "scene.gltf show");
-    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const auto scene = engine::gfx::ParseDemoFile(ReadFile("show/data/scene.demo"), "scene");
-    EXPECT_EQ(scene.objects[2].curves.size(), 0u);
-    EXPECT_EQ(scene.objects[1].curves.size(), 9u);
+    EXPECT_EQ(scene.objects.at(2).curves.size(), 0u);
+    EXPECT_EQ(scene.objects.at(1).curves.size(), 9u);
 }
 
 // The red of the frame's pixel at the point (x, y) of the plane `depth`

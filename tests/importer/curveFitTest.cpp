@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A step between frames 24 and 25: a key either side.
         Channel{"Step", [](double f) { return f < 24.5 ? 0.0 : 1.0; }, 40, {}, "Bezier", 4},
         Channel{"Wave", [](double f) { return std::sin(f * 0.3); }, 100, {}, "Bezier", 40},
-        // A key at every frame anyway: every frame's value, linear.
+        // Keys at over half the frames: every frame's value, linear.
         Channel{"Alternating",
                 [](double f) { return std::fmod(std::floor(f), 2.0); },
                 30,
