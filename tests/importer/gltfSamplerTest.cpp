@@ -34,10 +34,10 @@ TEST_P(GltfSamplerTest, GivesTheInterpolatedValueOrNamesTheSamplersFault) {
     const int components = rotation ? 4 : 3;
     // One view of the times, then the values.
     tinygltf::Model model;
-    model.buffers.emplace_back().data.resize((s.times.size() + s.values.size()) * sizeof(float));
-    std::memcpy(model.buffers[0].data.data(), s.times.data(), s.times.size() * sizeof(float));
-    std::memcpy(model.buffers[0].data.data() + s.times.size() * sizeof(float), s.values.data(),
-                s.values.size() * sizeof(float));
+    std::vector<float> floats = s.times;
+    floats.insert(floats.end(), s.values.begin(), s.values.end());
+    model.buffers.emplace_back().data.resize(floats.size() * sizeof(float));
+    std::memcpy(model.buffers[0].data.data(), floats.data(), floats.size() * sizeof(float));
     model.bufferViews.emplace_back().byteLength = model.buffers[0].data.size();
     model.bufferViews[0].buffer = 0;
     for (int i = 0; i < 2; ++i) {
