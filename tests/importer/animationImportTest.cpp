@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 
@@ -228,6 +229,17 @@ TEST_F(AnimationImportTest, JointsOfSkinsAreLeftToTheSkin) {
     const auto scene = engine::gfx::ParseDemoFile(ReadFile("show/data/scene.demo"), "scene");
     EXPECT_EQ(scene.objects.at(2).curves.size(), 0u);
     EXPECT_EQ(scene.objects.at(1).curves.size(), 9u);
+}
+
+TEST_F(AnimationImportTest, AKeyTimeBeyondAnHourIsAnError) {
+    std::string bytes = AnimationBuffer();
+    const float late = 1e30f; // the third translation key
+    std::memcpy(bytes.data() + 2 * sizeof(float), &late, sizeof late);
+    WriteFile("anim.bin", bytes);
+    const kovra::test::Outcome run = RunProgram(KOVRA_IMPORT, "scene.gltf show");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kovra-import: scene.gltf: animation \"Fly\" has a key time that is not a "
+                       "number of seconds up to an hour\n");
 }
 
 // The red of the frame's pixel at the point (x, y) of the plane `depth`
