@@ -42,7 +42,8 @@ const std::string kNodes = R"({"name": "Cam", "camera": 0, "children": [2]},
     {"name": "L", "mesh": 0, "translation": [5, 5, 5]},
     {"name": "Marker", "mesh": 0, "rotation": [0, 0.70710678, 0, 0.70710678],
      "scale": [0.4, 0.4, 0.4]},
-    {"name": "Bulb", "translation": [0, 1, 0], "extensions": {"KHR_lights_punctual": {"light": 0}}})";
+    {"name": "Bulb", "translation": [0, 1, 0],
+     "extensions": {"KHR_lights_punctual": {"light": 0}}})";
 
 // The rotation keys: 120, 180 and 240 degrees about a tilted axis, so that
 // the shorter arcs pass the half turn and every angle moves.
@@ -91,16 +92,14 @@ std::string AnimatedDocument(const std::string& channels = kChannels) {
   "scene": 0,)");
     replace(R"("byteLength": 280}])",
             R"("byteLength": 280}, {"uri": "anim.bin", "byteLength": 176}])");
-    replace(R"("byteLength": 24}])", R"("byteLength": 24},
-      {"buffer": 1, "byteOffset": 0, "byteLength": 12}, {"buffer": 1, "byteOffset": 12, "byteLength": 36},
-      {"buffer": 1, "byteOffset": 48, "byteLength": 48}, {"buffer": 1, "byteOffset": 96, "byteLength": 8},
-      {"buffer": 1, "byteOffset": 104, "byteLength": 72}])");
+    replace(R"("byteLength": 24}])",
+            R"("byteLength": 24}, {"buffer": 1, "byteOffset": 0, "byteLength": 176}])");
     replace(R"("count": 12, "type": "SCALAR"}])", R"("count": 12, "type": "SCALAR"},
-    {"bufferView": 4, "componentType": 5126, "count": 3, "type": "SCALAR", "min": [0], "max": [2]},
-    {"bufferView": 5, "componentType": 5126, "count": 3, "type": "VEC3"},
-    {"bufferView": 6, "componentType": 5126, "count": 3, "type": "VEC4"},
-    {"bufferView": 7, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [2]},
-    {"bufferView": 8, "componentType": 5126, "count": 6, "type": "VEC3"}])");
+    {"bufferView": 4, "componentType": 5126, "count": 3, "type": "SCALAR"},
+    {"bufferView": 4, "byteOffset": 12, "componentType": 5126, "count": 3, "type": "VEC3"},
+    {"bufferView": 4, "byteOffset": 48, "componentType": 5126, "count": 3, "type": "VEC4"},
+    {"bufferView": 4, "byteOffset": 96, "componentType": 5126, "count": 2, "type": "SCALAR"},
+    {"bufferView": 4, "byteOffset": 104, "componentType": 5126, "count": 6, "type": "VEC3"}])");
     return gltf;
 }
 

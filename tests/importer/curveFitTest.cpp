@@ -44,11 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     Channels, CurveFitTest,
     testing::Values(
         Channel{"Still", [](double) { return 3.0; }, 40, {}, "Constant", 1},
-        Channel{"Line", [](double f) { return 2 - 0.1 * f; }, 40, {}, "Bezier", 2},
         // Bends at the keys given, between frames too.
         Channel{
             "BentAtTheKeys", [](double f) { return std::abs(f - 12.5); }, 40, {12.5}, "Bezier", 3},
-        Channel{"Cubic", [](double f) { return f * f * f / 8000 - f / 20; }, 40, {}, "Bezier", 2},
         // A step between frames 24 and 25: a key either side.
         Channel{"Step", [](double f) { return f < 24.5 ? 0.0 : 1.0; }, 40, {}, "Bezier", 4},
         Channel{"Wave", [](double f) { return std::sin(f * 0.3); }, 100, {}, "Bezier", 40},

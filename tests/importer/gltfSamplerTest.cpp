@@ -70,9 +70,11 @@ const std::vector<float> kSteps = {0, 0, 0, 5, 5, 5, 9, 9, 9};
 // In-tangent, value, out-tangent a key, per second; the first key's
 // in-tangent and the last's out-tangent never count.
 const std::vector<float> kCubic = {9, 9, 9, 0, 0, 0, 1, 0, 0, 0, 3, 0, 1, 1, 1, 9, 9, 9};
-const double kSin22 = std::sin(0.3926991), kCos22 = std::cos(0.3926991);
+const double kPi = 3.14159265358979;
+const float kHalf = 0.70710678f; // the sine and cosine of an eighth turn
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, GltfSamplerTest,
     testing::Values(
@@ -84,51 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Hermite at the middle of a two-second span: the tangents count
         // twice what they would over one second.
         Sampling{"CubicTangentsScaledBySpan", "CUBICSPLINE", {0, 2}, kCubic, 1, {0.75, -0.25, 0.5}},
-        // From no turn to a quarter turn about z given as its negative:
-        // the shorter arc passes an eighth turn, not three eighths the
-        // other way.
-        Sampling{"QuaternionShorterArc",
-                 "LINEAR",
-                 {0, 1},
-                 {0, 0, 0, 1, 0, 0, -0.70710678f, -0.70710678f},
-                 0.5,
-                 {0, 0, kSin22, kCos22}},
-        Sampling{"QuaternionStepNormalised",
-                 "STEP",
-                 {0, 1},
-                 {0, 0, 0, 2, 0, 3, 0, 4},
-                 1,
+        // From no turn to a quarter turn about z given as its negative: the
+        // shorter arc passes an eighth turn, not three eighths the other way.
+        Sampling{"QuaternionShorterArc", "LINEAR", {0, 1}, {0, 0, 0, 1, 0, 0, -kHalf, -kHalf}, 0.5,
+                 {0, 0, std::sin(kPi / 8), std::cos(kPi / 8)}},
+        Sampling{"QuaternionStepNormalised", "STEP", {0, 1}, {0, 0, 0, 2, 0, 3, 0, 4}, 1,
                  {0, 0.6, 0, 0.8}},
-        Sampling{"UnknownInterpolation",
-                 "SMOOTH",
-                 {0},
-                 {0, 0, 0},
-                 0,
-                 {},
+        Sampling{"UnknownInterpolation", "SMOOTH", {0}, {0, 0, 0}, 0, {},
                  ": unknown interpolation SMOOTH"},
         Sampling{"FallingTimes", "LINEAR", {1, 0}, kLine, 0, {}, " input times must rise"},
         Sampling{"NoKeys", "LINEAR", {}, {0, 0, 0}, 0, {}, " input must hold one time a key"},
-        Sampling{"CubicWithoutTangents",
-                 "CUBICSPLINE",
-                 {0, 1},
-                 kLine,
-                 0,
-                 {},
+        Sampling{"CubicWithoutTangents", "CUBICSPLINE", {0, 1}, kLine, 0, {},
                  " output has 2 values for 2 keys"},
-        Sampling{"QuaternionsForALocation",
-                 "LINEAR",
-                 {0},
-                 {0, 0, 0, 1},
-                 0,
-                 {0, 0, 0, 1},
+        Sampling{"QuaternionsForALocation", "LINEAR", {0}, {0, 0, 0, 1}, 0, {0, 0, 0, 1},
                  " output must hold 3 numbers a key"},
-        Sampling{"NotANumber",
-                 "LINEAR",
-                 {0},
-                 {0, kNaN, 0},
-                 0,
-                 {},
+        Sampling{"NotANumber", "LINEAR", {0}, {0, kNaN, 0}, 0, {},
                  " output holds a value that is not a number"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 } // namespace
