@@ -69,7 +69,10 @@ Sampler ReadSampler(const tinygltf::Model& model, const tinygltf::AnimationSampl
     }
     const AccessorView output(model, sampler.output, what + " output");
     const std::size_t parts = s.interpolation == "CUBICSPLINE" ? 3 : 1;
-    if (output.Components() != width || output.Count() != s.times.size() * parts)
+    if (output.Components() != width)
+        throw std::runtime_error(what + " output must hold " + std::to_string(width) +
+                                 " numbers a key");
+    if (output.Count() != s.times.size() * parts)
         throw std::runtime_error(what + " output has " + std::to_string(output.Count()) +
                                  " values for " + std::to_string(s.times.size()) + " keys");
     for (std::size_t i = 0; i < output.Count(); ++i)

@@ -1,7 +1,9 @@
 #include "importer/gltfShow.h"
 
+#include "importer/gltfAnimation.h"
 #include "importer/gltfAxes.h"
 #include "importer/gltfCamera.h"
+#include "importer/gltfCuts.h"
 #include "importer/gltfLoad.h"
 #include "importer/gltfMesh.h"
 
@@ -17,6 +19,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -29,8 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using tools::SceneObject;
 
-// Until animation is imported the show holds the scene still this long.
-constexpr float kShowSeconds = 5.0f;
+// A scene without animation is held still this long.
+constexpr double kStillSeconds = 5.0;
 constexpr int kMusicRate = 44100;
 constexpr int kMusicKilobits = 64;
 constexpr const char* kScene = "data/scene.demo";
@@ -111,13 +115,11 @@ std::string EffectScript(const tinygltf::Model& model, int material) {
 class SceneBuilder {
 public:
     SceneBuilder(const tinygltf::Model& model, const std::string& source, std::ostream& warnings)
-        : mModel(model), mSource(source), mWarnings(warnings) {}
+        : mModel(model), mSource(source), mWarnings(warnings),
+          mAnimation(model, source, [this](const std::string& line) { Warn(line); }) {}
 
     // What the file holds that the show cannot show yet, a line each.
     void WarnOfUnimported() {
-        for (const tinygltf::Animation& animation : mModel.animations)
-            Warn("animation \"" + animation.name +
-                 "\" is not imported; the show holds the scene still");
         for (const tinygltf::Material& material : mModel.materials) {
             if (material.pbrMetallicRoughness.baseColorTexture.index >= 0)
                 Warn("material \"" + material.name + "\": its base colour texture is not imported");
@@ -168,6 +170,8 @@ public:
     }
 
     const std::vector<SceneObject>& Objects() const { return mObjects; }
+    // The camera objects by their glTF node's name.
+    const std::map<std::string, std::string>& Cameras() const { return mCameras; }
     const std::map<std::string, std::string>& Files() const { return mFiles; }
 
 private:
@@ -202,6 +206,8 @@ private:
             for (int axis = 0; axis < 3; ++axis)
                 object.curves.push_back(
                     tools::HoldCurve(scaleChannels[axis], placement.scale[axis]));
+        if (auto curves = mAnimation.Curves(index, pending.underCamera); !curves.empty())
+            object.curves = std::move(curves);
 
         std::vector<std::string> meshes;
         if (node.mesh >= static_cast<int>(mModel.meshes.size()))
@@ -216,6 +222,7 @@ private:
             object.kind = "Camera";
             for (tools::SceneCurve& curve : CameraCurves(mModel.cameras[node.camera]))
                 object.curves.push_back(std::move(curve));
+            mCameras.emplace(node.name, object.name);
         } else if (LightOf(node) >= 0)
             object.kind = "Lamp";
         else if (!meshes.empty()) {
@@ -280,15 +287,24 @@ private:
     std::map<int, std::vector<std::string>> mMeshes;
     std::vector<SceneObject> mObjects;
     std::map<std::string, std::string> mFiles;
+    std::map<std::string, std::string> mCameras;
+    NodeAnimation mAnimation;
 };
 
-std::string Manifest(const std::string& title) {
+// The longest animation, a frame at least.
+double ShowSeconds(const tinygltf::Model& model, const std::string& source) {
+    if (model.animations.empty())
+        return kStillSeconds;
+    return std::max(AnimationSeconds(model, source), 1.0 / tools::kFramesPerSecond);
+}
+
+std::string Manifest(const std::string& title, double showSeconds) {
     std::string quoted;
     for (char c : title)
         if (c != '"' && c != '\\' && c != '\n')
             quoted += c;
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", kShowSeconds);
+    std::snprintf(seconds, sizeof seconds, "%g", showSeconds);
     return "-- Written by kovra-import; paths are relative to this folder.\n"
            "show = {\n"
            "  title = \"" +
@@ -314,24 +330,40 @@ std::map<std::string, std::string> SceneFiles(const tinygltf::Model& model,
     scene.AddScene();
     const std::string camera = scene.FirstCamera();
     std::map<std::string, std::string> files = scene.Files();
-    const auto frames =
-        static_cast<std::uint32_t>(std::lround(kShowSeconds * tools::kFramesPerSecond));
+    const auto frames = static_cast<std::uint32_t>(
+        std::ceil(ShowSeconds(model, source) * tools::kFramesPerSecond - 1e-6));
     files[kScene] = tools::EncodeScene(scene.Objects(), frames);
-    files["data/camera.txt"] = "0 " + camera + "\n";
+    const int index = model.defaultScene >= 0 ? model.defaultScene : 0;
+    files["data/camera.txt"] =
+        CameraSchedule(index < static_cast<int>(model.scenes.size()) ? model.scenes[index].extras
+                                                                     : tinygltf::Value(),
+                       scene.Cameras(), camera, [&](const std::string& line) {
+                           warnings << "WARNING: " << source << ": " << line << '\n';
+                       });
     return files;
 }
 
-void ImportGltf(const fs::path& gltf, const fs::path& show, std::ostream& warnings) {
+void ImportGltf(const fs::path& gltf, const fs::path& show, std::ostream& warnings,
+                const fs::path& music) {
     std::error_code ec;
     if (fs::exists(show, ec) && !(fs::is_directory(show, ec) && fs::is_empty(show, ec)))
         throw std::runtime_error(show.string() + ": not a new or empty folder");
     std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const auto& [path, bytes] : SceneFiles(LoadGltf(gltf), gltf.string(), warnings))
+    const tinygltf::Model model = LoadGltf(gltf);
+    for (const auto& [path, bytes] : SceneFiles(model, gltf.string(), warnings))
         files[path] = Bytes(bytes);
-    files["show.lua"] = Bytes(Manifest(gltf.stem().string()));
-    files["data/music.mp3"] = tools::EncodeMp3(
-        tools::StereoBuffer(kMusicRate, static_cast<std::size_t>(kShowSeconds * kMusicRate)),
-        kMusicKilobits);
+    const double seconds = ShowSeconds(model, gltf.string());
+    files["show.lua"] = Bytes(Manifest(gltf.stem().string(), seconds));
+    if (music.empty()) {
+        files["data/music.mp3"] = tools::EncodeMp3(
+            tools::StereoBuffer(kMusicRate, static_cast<std::size_t>(seconds * kMusicRate)),
+            kMusicKilobits);
+    } else {
+        std::ifstream in(music, std::ios::binary);
+        if (!fs::is_regular_file(music, ec) || !in)
+            throw std::runtime_error(music.string() + ": no such file");
+        files["data/music.mp3"] = {std::istreambuf_iterator<char>(in), {}};
+    }
     for (const auto& [path, text] : EffectFiles())
         files[path] = Bytes(text);
     for (const auto& [path, bytes] : files) {

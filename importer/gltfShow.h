@@ -15,11 +15,12 @@ namespace kovra::importer {
 // kovra-player plays into `show`, which must be new or empty: the manifest,
 // the scene file with the default scene's nodes, a mesh file and effect
 // script for each triangle primitive, the camera schedule starting on the
-// first camera, and silent music as long as the show. What is left out is
-// named on `warnings`, a line each. Throws std::runtime_error with one line
-// naming the file at fault.
+// first camera and the scene's cuts, and `music` (an MP3 file) or, without
+// it, silent music as long as the show. What is left out is named on
+// `warnings`, a line each. Throws std::runtime_error with one line naming
+// the file at fault.
 void ImportGltf(const std::filesystem::path& gltf, const std::filesystem::path& show,
-                std::ostream& warnings);
+                std::ostream& warnings, const std::filesystem::path& music = {});
 
 // The scene's own files of that show, by path in the show folder: the scene
 // file, the meshes and their effect scripts, and the camera schedule.

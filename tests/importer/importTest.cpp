@@ -159,6 +159,17 @@ TEST_F(ImportTest, ABinaryFileWithTheSameSceneGivesTheSameFiles) {
             << file;
 }
 
+TEST_F(ImportTest, MusicGivenIsCopiedInAndAMissingOneIsAnError) {
+    WriteFile("song.mp3", "ID3 not silence");
+    const Outcome run = Import("--music song.mp3 scene.gltf show");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile("show/data/music.mp3"), "ID3 not silence");
+    const Outcome missing = Import("--music none.mp3 scene.gltf other");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "kovra-import: none.mp3: no such file\n");
+    EXPECT_FALSE(std::filesystem::exists("other"));
+}
+
 // The test's document with `from` replaced.
 std::string Changed(const std::string& from, const std::string& to) {
     std::string gltf = LMesh::Document(kNodes, kRoots);
@@ -240,10 +251,11 @@ TEST_P(ImportWarningTest, NamesWhatItLeavesOutAndWritesTheShow) {
 INSTANTIATE_TEST_SUITE_P(
     Features, ImportWarningTest,
     testing::Values(
-        Unimported{
-            "Animation", R"("scene": 0,)",
-            R"("animations": [{"name": "Walk", "channels": [], "samplers": []}], "scene": 0,)",
-            "animation \"Walk\" is not imported; the show holds the scene still"},
+        Unimported{"MorphWeightsAnimation", R"("scene": 0,)",
+                   R"("animations": [{"name": "Blink", "channels": [{"sampler": 0, "target":
+                     {"node": 2, "path": "weights"}}], "samplers": [{"input": 3, "output": 3}]}],
+                     "scene": 0,)",
+                   "node \"L\": its morph weights animation is not imported"},
         // The marker is the last node: the skins close the nodes' list.
         Unimported{
             "Skin", R"("scale": [0.4, 0.4, 0.4]})",
@@ -316,6 +328,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"SignedIndices", Changed(R"("componentType": 5123)", R"("componentType": 5122)"),
                  "bad.gltf: mesh \"L\" primitive 0 the index accessor must hold unsigned "
                  "integers"},
+        BadInput{"AnimationOfNoNode",
+                 Changed(R"("scene": 0,)",
+                         R"("animations": [{"name": "Walk", "channels": [{"sampler": 0, "target":
+                           {"node": 9, "path": "scale"}}], "samplers": [{"input": 3, "output": 0}]}],
+                           "scene": 0,)"),
+                 "bad.gltf: animation \"Walk\" channel 0 targets no node"},
         BadInput{"NodeOfNoMesh",
                  Changed(R"({"name": "L", "mesh": 0})", R"({"name": "L", "mesh": 7})"),
                  "bad.gltf: node 2 names no mesh"},
