@@ -122,13 +122,15 @@ Outcome Import(const std::string& arguments) {
 }
 
 // The frame's colours at the centres of the card's four quarters (top left,
-// top right, bottom left, bottom right), 0.5 m from its middle.
-std::array<std::array<int, 3>, 4> Quarters() {
-    const Outcome play = RunProgram(KOVRA_PLAYER, "show nodialog --capture frames --frames png "
-                                                  "--size 160x90 --to 0.1");
+// top right, bottom left, bottom right), 0.5 m from its middle, with the
+// pixel-shader version capped by the player's word `cap`.
+std::array<std::array<int, 3>, 4> Quarters(const std::string& cap = "") {
+    const Outcome play = RunProgram(KOVRA_PLAYER, "show nodialog " + cap + " --capture frames" +
+                                                      cap + " --frames png --size 160x90 --to 0.1");
     EXPECT_EQ(play.status, 0) << play.err;
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load("frames/frame_000000.png", &width, &height, &channels, 3);
+    stbi_uc* pixels =
+        stbi_load(("frames" + cap + "/frame_000000.png").c_str(), &width, &height, &channels, 3);
     std::array<std::array<int, 3>, 4> colours{};
     const float metresToPixels = (height / 2.0f) / (5.0f * std::tan(0.3926991f));
     for (int q = 0; pixels && q < 4; ++q) {
@@ -162,11 +164,14 @@ TEST_P(MaterialDrawTest, TheCardShowsItsPictureUprightInItsAlphaMode) {
     const Outcome run = Import("scene.gltf show");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const auto quarters = Quarters();
-    for (int quarter = 0; quarter < 4; ++quarter)
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(quarters[quarter][c], GetParam().quarters[quarter][c], 24)
-                << "quarter " << quarter << " channel " << c;
+    // The ps_2_0 fallback draws the same.
+    for (const std::string cap : {"", "ps20"}) {
+        const auto quarters = Quarters(cap);
+        for (int quarter = 0; quarter < 4; ++quarter)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(quarters[quarter][c], GetParam().quarters[quarter][c], 24)
+                    << cap << " quarter " << quarter << " channel " << c;
+    }
 }
 
 // Lit at 5 m: 0.94 of the colour; the wall at 7 m: 0.92. The base colour
@@ -219,7 +224,7 @@ protected:
     ScratchDir mScratch{false};
 };
 
-TEST_P(TextureSourceTest, CopiesPngAndJpegAndRefusesTheRest) {
+TEST_P(TextureSourceTest, CopiesTheImageByteForByteOrSaysWhyNot) {
     std::filesystem::create_directory("tex dir");
     WriteFile("q.bin", Buffer());
     WriteFile("pic.png", Png(kPicture));
