@@ -253,13 +253,10 @@ TEST_P(TextureSourceTest, CopiesTheImageByteForByteOrSaysWhyNot) {
 const std::string kOpaque = Textured("OPAQUE");
 const std::string kPaint = R"(material "Paint": its base colour texture)";
 
-// The picture read through a sampler that clamps in v.
-std::string Clamped() {
-    std::string gltf = Document(kOpaque, kPictureFile);
-    const std::string from = R"("textures": [{"source": 0}])";
-    return gltf.replace(
-        gltf.find(from), from.size(),
-        R"("samplers": [{"wrapT": 33071}], "textures": [{"source": 0, "sampler": 0}])");
+// The document with the picture at `image`, `from` replaced.
+std::string Changed(const std::string& image, const std::string& from, const std::string& to) {
+    std::string gltf = Document(kOpaque, image);
+    return gltf.replace(gltf.find(from), from.size(), to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,9 +287,16 @@ INSTANTIATE_TEST_SUITE_P(
         Source{"SecondUvSet", Document(Textured("OPAQUE", R"(, "texCoord": 1)"), kPictureFile), "",
                kPaint + " reads UV set 1, which is not imported; it reads the first",
                "data/textures/Pic.png"},
-        Source{"ClampedSampler", Clamped(), "",
-               kPaint + "'s wrap mode CLAMP_TO_EDGE is not imported; it repeats",
-               "data/textures/Pic.png"}),
+        Source{"ViewPastItsBuffer",
+               Changed(R"({"name": "Pic", "bufferView": 4})", R"("byteOffset": 144)",
+                       R"("byteOffset": 9999)"),
+               R"(image "Pic": its buffer view runs past its buffer)"},
+        Source{
+            "ClampedSampler",
+            Changed(kPictureFile, R"("textures": [{"source": 0}])",
+                    R"("samplers": [{"wrapT": 33071}], "textures": [{"source": 0, "sampler": 0}])"),
+            "", kPaint + "'s wrap mode CLAMP_TO_EDGE is not imported; it repeats",
+            "data/textures/Pic.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
