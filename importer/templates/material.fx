@@ -1,9 +1,10 @@
 // An imported glTF material: base colour factor times base colour texture,
 // an optional tangent-space normal texture, lit by the scene's first lamp as
-// data/fx/lit.fx lights, fading with distance into the dark the picture is
-// cleared with. "Solid" draws OPAQUE and MASK (fragments whose alpha is
-// below alphaCutoff are cut out; 0 cuts nothing), "Blended" draws BLEND over
-// what lies behind. The ps_2_0 techniques leave the normal texture out.
+// the starter show's lit.fx lights, fading with distance into the dark the
+// picture is cleared with. "Solid" draws OPAQUE and MASK (fragments whose
+// alpha is below alphaCutoff are cut out; 0 cuts nothing), "Blended" draws
+// BLEND over what lies behind. The ps_2_0 techniques leave the normal
+// texture out.
 float4x4 worldViewProjection : WorldViewProjection;
 float4x4 world : World;
 float4 lamp : Light0;

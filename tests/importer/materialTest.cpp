@@ -55,8 +55,9 @@ std::string Base64(const std::string& bytes) {
 
 // A square of 2 m facing glTF's +z, its image upright, then the picture.
 std::string Buffer() {
-    const float vertices[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0, 0, 0, 1, 0,
-                              0,  1,  0, 0, 1,  0, 0, 1, 0, 1,  1, 1, 1, 0, 0, 0};
+    const float vertices[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0, // positions
+                              0,  0,  1, 0, 0,  1, 0, 0, 1, 0,  0, 1, // normals
+                              0,  1,  1, 1, 1,  0, 0, 0};             // uvs
     const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3, 0, 0};
     std::string bytes(sizeof vertices + sizeof indices, '\0');
     std::memcpy(bytes.data(), vertices, sizeof vertices);
