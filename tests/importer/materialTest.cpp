@@ -29,13 +29,13 @@ using Rgba = std::array<unsigned char, 4>;
 const std::vector<Rgba> kPicture = {
     {255, 0, 0, 255}, {0, 255, 0, 0}, {0, 0, 255, 255}, {255, 255, 255, 102}};
 
+void Append(void* bytes, void* data, int size) {
+    static_cast<std::string*>(bytes)->append(static_cast<const char*>(data), size);
+}
+
 std::string Png(const std::vector<Rgba>& texels) {
     std::string bytes;
-    stbi_write_png_to_func(
-        [](void* out, void* data, int size) {
-            static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
-        },
-        &bytes, 2, 2, 4, texels.data(), 8);
+    stbi_write_png_to_func(Append, &bytes, 2, 2, 4, texels.data(), 8);
     return bytes;
 }
 
@@ -231,6 +231,9 @@ TEST_P(TextureSourceTest, CopiesTheImageByteForByteOrSaysWhyNot) {
     WriteFile("pic.png", Png(kPicture));
     WriteFile("tex dir/pic.png", Png(kPicture));
     WriteFile("pic.gif", "GIF89a");
+    std::string jpeg;
+    stbi_write_jpg_to_func(Append, &jpeg, 2, 2, 4, kPicture.data(), 90);
+    WriteFile("pic.jpg", jpeg);
     const std::string source = GetParam().gltf.starts_with("glTF") ? "scene.glb" : "scene.gltf";
     WriteFile(source, GetParam().gltf);
     const Outcome run = Import(source + " show");
@@ -248,7 +251,9 @@ TEST_P(TextureSourceTest, CopiesTheImageByteForByteOrSaysWhyNot) {
     EXPECT_EQ(script.find(R"({ "tex", "baseMap", ")" + texture + "\" }") != std::string::npos,
               !texture.empty())
         << script;
-    EXPECT_EQ(ReadFile("show/" + texture), texture.empty() ? "" : Png(kPicture));
+    EXPECT_EQ(ReadFile("show/" + texture), texture.empty()             ? ""
+                                           : texture.ends_with(".jpg") ? jpeg
+                                                                       : Png(kPicture));
 }
 
 const std::string kOpaque = Textured("OPAQUE");
@@ -279,6 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                R"(image "Pic": "/tmp/pic.png" lies outside the glTF file's folder)"},
         Source{"MissingFile", Document(kOpaque, R"({"name": "Pic", "uri": "gone.png"})"),
                R"(image "Pic": "gone.png" cannot be read)"},
+        Source{"Jpeg", Document(kOpaque, R"({"name": "Pic", "uri": "pic.jpg"})"), "", "",
+               "data/textures/Pic.jpg"},
         Source{"NotPngOrJpeg", Document(kOpaque, R"({"name": "Anim", "uri": "pic.gif"})"), "",
                kPaint + R"('s image "Anim" is neither PNG nor JPEG; it is left out)"},
         Source{"TextureTransform",
