@@ -9,8 +9,24 @@ namespace kovra::importer {
 
 namespace {
 
-bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*, int, int,
-                        const unsigned char*, int, void*) {
+// Embedded images (a buffer view or a data: URI) keep their bytes as they
+// are, to be copied into the show; external ones keep only their URI, which
+// the importer checks before it reads the file itself. TinyGLTF hands over a
+// buffer view's bytes without checking that the view lies in its buffer.
+bool KeepImageBytes(tinygltf::Image* image, const int, std::string* error, std::string*, int, int,
+                    const unsigned char* bytes, int size, void* loading) {
+    if (!image->uri.empty())
+        return true;
+    if (image->bufferView >= 0) {
+        const tinygltf::Model& model = *static_cast<const tinygltf::Model*>(loading);
+        const tinygltf::BufferView& view = model.bufferViews[image->bufferView];
+        if (view.byteOffset > model.buffers[view.buffer].data.size() ||
+            view.byteLength > model.buffers[view.buffer].data.size() - view.byteOffset) {
+            *error += "image \"" + image->name + "\": its buffer view runs past its buffer";
+            return false;
+        }
+    }
+    image->image.assign(bytes, bytes + size);
     return true;
 }
 
@@ -29,8 +45,8 @@ tinygltf::Model ParseGltf(const std::string& bytes, const std::string& name,
     if (bytes.size() > std::numeric_limits<unsigned int>::max())
         throw std::runtime_error(name + ": too large");
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(KeepImageUndecoded, nullptr);
     tinygltf::Model model;
+    loader.SetImageLoader(KeepImageBytes, &model);
     std::string error;
     std::string warning;
     const auto size = static_cast<unsigned int>(bytes.size());

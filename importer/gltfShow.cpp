@@ -5,6 +5,7 @@
 #include "importer/gltfCamera.h"
 #include "importer/gltfCuts.h"
 #include "importer/gltfLoad.h"
+#include "importer/gltfMaterial.h"
 #include "importer/gltfMesh.h"
 
 #include "tools/generators/fileWriter.h"
@@ -92,43 +93,16 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-std::string EffectScript(const tinygltf::Model& model, int material) {
-    std::vector<double> colour{0.8, 0.8, 0.8, 1.0};
-    if (material >= 0 && material < static_cast<int>(model.materials.size()) &&
-        model.materials[material].pbrMetallicRoughness.baseColorFactor.size() == 4)
-        colour = model.materials[material].pbrMetallicRoughness.baseColorFactor;
-    char text[400];
-    std::snprintf(text, sizeof text,
-                  "-- Imported: the material's base colour, lit by the scene's first lamp.\n"
-                  "effect = {\n"
-                  "  { priority = 1, pass = { { priority = 10, fx = \"lit\", tec = \"Lit\", "
-                  "streams = { \"pos\", \"normal\" },\n"
-                  "                             params = { { \"float4\", \"colour\", "
-                  "{ %g, %g, %g, %g } } } } } },\n"
-                  "}\n",
-                  colour.at(0), colour.at(1), colour.at(2), colour.at(3));
-    return text;
-}
-
 // Walks the default scene, parents before children, into scene objects and
 // the files of their meshes.
 class SceneBuilder {
 public:
     SceneBuilder(const tinygltf::Model& model, const std::string& source, std::ostream& warnings)
-        : mModel(model), mSource(source), mWarnings(warnings),
+        : mModel(model), mSource(source), mWarnings(warnings), mMaterials(model, source, warnings),
           mAnimation(model, source, [this](const std::string& line) { Warn(line); }) {}
 
     // What the file holds that the show cannot show yet, a line each.
     void WarnOfUnimported() {
-        for (const tinygltf::Material& material : mModel.materials) {
-            if (material.pbrMetallicRoughness.baseColorTexture.index >= 0)
-                Warn("material \"" + material.name + "\": its base colour texture is not imported");
-            if (material.normalTexture.index >= 0)
-                Warn("material \"" + material.name + "\": its normal texture is not imported");
-            if (material.alphaMode != "OPAQUE")
-                Warn("material \"" + material.name + "\": alpha mode " + material.alphaMode +
-                     " is not imported");
-        }
         for (const tinygltf::Camera& camera : mModel.cameras)
             if (const std::string warning = CameraWarning(camera); !warning.empty())
                 Warn(warning);
@@ -268,7 +242,8 @@ private:
             const std::string name =
                 mFileNames.Take(mesh.primitives.size() > 1 ? base + "_" + std::to_string(p) : base);
             mFiles[kMeshFolder + name + ".kvr"] = tools::EncodeKvr(model);
-            mFiles[kMeshFolder + name + ".kvr.efx"] = EffectScript(mModel, primitive.material);
+            std::string script = mMaterials.Script(primitive, what, mFiles);
+            mFiles[kMeshFolder + name + ".kvr.efx"] = std::move(script);
             names.push_back(name);
         }
         return mMeshes[index] = names;
@@ -281,6 +256,7 @@ private:
     const tinygltf::Model& mModel;
     const std::string& mSource;
     std::ostream& mWarnings;
+    MaterialScripts mMaterials;
     UniqueNames mNames;
     UniqueNames mFileNames;
     std::set<int> mVisited;

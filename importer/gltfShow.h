@@ -23,8 +23,9 @@ void ImportGltf(const std::filesystem::path& gltf, const std::filesystem::path& 
                 std::ostream& warnings, const std::filesystem::path& music = {});
 
 // The scene's own files of that show, by path in the show folder: the scene
-// file, the meshes and their effect scripts, and the camera schedule.
-// `source` names the file in errors and warnings.
+// file, the meshes, their effect scripts and textures, and the camera
+// schedule. `source` names the file in errors and warnings; external images
+// are read from its folder.
 std::map<std::string, std::string> SceneFiles(const tinygltf::Model& model,
                                               const std::string& source, std::ostream& warnings);
 

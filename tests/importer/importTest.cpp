@@ -261,9 +261,6 @@ INSTANTIATE_TEST_SUITE_P(
             "Skin", R"("scale": [0.4, 0.4, 0.4]})",
             R"("scale": [0.4, 0.4, 0.4], "skin": 0}], "skins": [{"joints": [2], "inverseBindMatrices": 0})",
             "node \"Marker\": its skin is not imported"},
-        Unimported{"AlphaMode", R"([0.9, 0.5, 0.2, 1]})",
-                   R"([0.9, 0.5, 0.2, 1]}, "alphaMode": "BLEND")",
-                   "material \"Clay\": alpha mode BLEND is not imported"},
         Unimported{"Orthographic", R"("perspective", "perspective": {"yfov": 0.785,)",
                    R"("orthographic", "orthographic": {"xmag": 1, "ymag": 1,)",
                    "camera \"Lens\": an orthographic projection is not imported; the default 45 "
