@@ -3,6 +3,8 @@
 #include "importer/gltfAxes.h"
 #include "importer/gltfLoad.h"
 #include "importer/gltfMesh.h"
+#include "importer/gltfSkin.h"
+#include "importer/gltfSkinnedEffect.h"
 
 #include "tools/generators/fileWriter.h"
 #include "tools/generators/mp3Encoder.h"
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -187,8 +190,8 @@ private:
             throw std::runtime_error(mSource + ": node " + std::to_string(index) +
                                      " is missing or has two parents");
         const tinygltf::Node& node = mModel.nodes[index];
-        if (node.skin >= 0)
-            Warn("node \"" + node.name + "\": its skin is not imported");
+        if (node.skin >= 0 && node.mesh < 0)
+            Warn("node \"" + node.name + "\": a skin without a mesh is not imported");
         SceneObject object;
         object.name = mNames.Take(Word(node.name, "Node" + std::to_string(index)));
         object.parent = pending.parent;
@@ -210,8 +213,16 @@ private:
         if (node.mesh >= static_cast<int>(mModel.meshes.size()))
             throw std::runtime_error(mSource + ": node " + std::to_string(index) +
                                      " names no mesh");
-        if (node.mesh >= 0)
-            meshes = AddMesh(node.mesh);
+        if (node.mesh >= 0) {
+            std::optional<Skin> skin;
+            try {
+                if (node.skin >= 0)
+                    skin.emplace(mModel, index, [this](const std::string& line) { Warn(line); });
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(mSource + ": " + e.what());
+            }
+            meshes = AddMesh(node.mesh, skin ? &*skin : nullptr);
+        }
         if (node.camera >= 0)
             object.kind = "Camera";
         else if (LightOf(node) >= 0)
@@ -235,9 +246,9 @@ private:
     }
 
     // The mesh files of the mesh's primitives, written once however many
-    // nodes use it.
-    std::vector<std::string> AddMesh(int index) {
-        if (const auto done = mMeshes.find(index); done != mMeshes.end())
+    // nodes use it; a skinned node's files, with the skin's ".anim", its own.
+    std::vector<std::string> AddMesh(int index, const Skin* skin) {
+        if (const auto done = mMeshes.find(index); !skin && done != mMeshes.end())
             return done->second;
         const tinygltf::Mesh& mesh = mModel.meshes[index];
         const std::string base = Word(mesh.name, "Mesh" + std::to_string(index));
@@ -253,16 +264,24 @@ private:
             tools::MeshModel model;
             try {
                 model = PrimitiveMesh(mModel, primitive);
+                if (skin)
+                    skin->Apply(primitive, model, what);
             } catch (const std::runtime_error& e) {
                 throw std::runtime_error(mSource + ": " + what + e.what());
             }
             const std::string name =
                 mFileNames.Take(mesh.primitives.size() > 1 ? base + "_" + std::to_string(p) : base);
             mFiles[kMeshFolder + name + ".kvr"] = tools::EncodeKvr(model);
-            mFiles[kMeshFolder + name + ".kvr.efx"] = EffectScript(mModel, primitive.material);
+            mFiles[kMeshFolder + name + ".kvr.efx"] =
+                skin ? SkinnedEffectScript(mModel, primitive.material)
+                     : EffectScript(mModel, primitive.material);
+            if (skin)
+                mFiles[kMeshFolder + name + ".anim"] = skin->Animation();
             names.push_back(name);
         }
-        return mMeshes[index] = names;
+        if (!skin)
+            mMeshes[index] = names;
+        return names;
     }
 
     void Warn(const std::string& line) {
