@@ -119,9 +119,18 @@ public:
 
     // What the file holds that the show cannot show yet, a line each.
     void WarnOfUnimported() {
+        std::set<int> joints;
+        for (const tinygltf::Skin& skin : mModel.skins)
+            joints.insert(skin.joints.begin(), skin.joints.end());
+        // Channels on joints go to the skinned meshes' ".anim" files.
+        const auto onJoint = [&](const tinygltf::AnimationChannel& channel) {
+            return joints.contains(channel.target_node);
+        };
         for (const tinygltf::Animation& animation : mModel.animations)
-            Warn("animation \"" + animation.name +
-                 "\" is not imported; the show holds the scene still");
+            if (animation.channels.empty() ||
+                !std::all_of(animation.channels.begin(), animation.channels.end(), onJoint))
+                Warn("animation \"" + animation.name +
+                     "\" is not imported; the show holds the scene still");
         for (const tinygltf::Material& material : mModel.materials) {
             if (material.pbrMetallicRoughness.baseColorTexture.index >= 0)
                 Warn("material \"" + material.name + "\": its base colour texture is not imported");

@@ -228,11 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Animation", R"("scene": 0,)",
             R"("animations": [{"name": "Walk", "channels": [], "samplers": []}], "scene": 0,)",
             "animation \"Walk\" is not imported; the show holds the scene still"},
-        // The marker is the last node: the skins close the nodes' list.
-        Unimported{
-            "Skin", R"("scale": [0.4, 0.4, 0.4]})",
-            R"("scale": [0.4, 0.4, 0.4], "skin": 0}], "skins": [{"joints": [2], "inverseBindMatrices": 0})",
-            "node \"Marker\": its skin is not imported"},
+        Unimported{"SkinWithoutMesh", R"("camera": 0,)", R"("camera": 0, "skin": 0,)",
+                   "node \"Cam\": a skin without a mesh is not imported"},
         Unimported{"AlphaMode", R"([0.9, 0.5, 0.2, 1]})",
                    R"([0.9, 0.5, 0.2, 1]}, "alphaMode": "BLEND")",
                    "material \"Clay\": alpha mode BLEND is not imported"},
