@@ -174,13 +174,13 @@ TEST_F(SkinImportTest, BonesPoseTheStripWhereGltfSkinsIt) {
     }
 }
 
-// The red of the pixel where the camera at the origin, looking down glTF's
-// -z with the engine's 45 degree view, sees the glTF point.
-int RedAt(const stbi_uc* pixels, int width, int height, const Point& p) {
+// The pixel where the camera at the origin, looking down glTF's -z with the
+// engine's 45 degree view, sees the glTF point.
+const stbi_uc* PixelAt(const stbi_uc* pixels, int width, int height, const Point& p) {
     const double metresToPixels = (height / 2.0) / std::tan(0.3926991);
     const auto column = static_cast<int>(std::lround(width / 2.0 + p[0] / -p[2] * metresToPixels));
     const auto row = static_cast<int>(std::lround(height / 2.0 - p[1] / -p[2] * metresToPixels));
-    return pixels[3 * (row * width + column)];
+    return pixels + 3 * (row * width + column);
 }
 
 // Midway between two vertices across the strip, so on it whichever way the
@@ -191,25 +191,51 @@ Point Across(int column, double seconds, double sense = 1) {
     return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
 }
 
-TEST_F(SkinImportTest, ThePlayerShowsTheForearmBentUp) {
+// The player's options, and whether they leave the skinned effect only its
+// pixel shader 2.0 technique.
+struct Player {
+    const char* name;
+    std::string options;
+    bool fallsBack;
+};
+
+class SkinPlayerTest : public SkinImportTest, public testing::WithParamInterface<Player> {};
+
+TEST_P(SkinPlayerTest, ShowsTheForearmBentUp) {
     Write();
     const Outcome run = RunProgram(KOVRA_IMPORT, "strip.gltf show");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const Outcome play = RunProgram(KOVRA_PLAYER, "show nodialog --capture frames --frames png "
-                                                  "--size 160x90 --rate 25 --from 1 --to 1.04");
+                                                  "--size 160x90 --rate 25 --from 1 --to 1.04" +
+                                                      GetParam().options);
     ASSERT_EQ(play.status, 0) << play.err;
+    const std::string log = ReadFile("show/data/log.html");
+    EXPECT_EQ(log.find("skinnedLit.fx Technique Skinned failed") != std::string::npos,
+              GetParam().fallsBack);
+    EXPECT_EQ(log.find("falling back to wireframe"), std::string::npos);
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load("frames/frame_000025.png", &width, &height, &channels, 3);
     ASSERT_NE(pixels, nullptr);
     ASSERT_EQ(width * 100 + height, 160 * 100 + 90);
-    EXPECT_GT(RedAt(pixels, width, height, Across(1, 1.0)), 128) << "the upper arm";
-    EXPECT_GT(RedAt(pixels, width, height, Across(4, 1.0)), 128) << "the bent forearm";
-    EXPECT_GT(RedAt(pixels, width, height, Across(5, 1.0)), 128) << "the hand";
-    EXPECT_LT(RedAt(pixels, width, height, Across(4, 0.0)), 64) << "the straight forearm";
-    EXPECT_LT(RedAt(pixels, width, height, Across(5, 1.0, -1)), 64) << "bent the other way";
+    // The clay's orange, where the arm is; dark where it is not.
+    const auto clay = [&](const Point& p) {
+        const stbi_uc* rgb = PixelAt(pixels, width, height, p);
+        return rgb[0] > 128 && rgb[2] < rgb[0] / 2;
+    };
+    const auto dark = [&](const Point& p) { return PixelAt(pixels, width, height, p)[0] < 64; };
+    EXPECT_TRUE(clay(Across(1, 1.0))) << "the upper arm";
+    EXPECT_TRUE(clay(Across(4, 1.0))) << "the bent forearm";
+    EXPECT_TRUE(clay(Across(5, 1.0))) << "the hand";
+    EXPECT_TRUE(dark(Across(4, 0.0))) << "the straight forearm";
+    EXPECT_TRUE(dark(Across(5, 1.0, -1))) << "bent the other way";
     stbi_image_free(pixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(Techniques, SkinPlayerTest,
+                         testing::Values(Player{"Skinned", "", false},
+                                         Player{"SkinnedSimple", " ps20", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DamagedSkin {
     const char* name;
