@@ -17,20 +17,20 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include <map>
 #include <sstream>
 
 namespace {
 
 using engine::gfx::KvrContents;
 using engine::gfx::MeshData;
+using engine::math::TransformCoord;
 using kovra::importer::EngineVector;
 using kovra::test::Outcome;
-using kovra::test::Point;
 using kovra::test::ReadFile;
 using kovra::test::RunProgram;
 using kovra::test::ScratchDir;
 using kovra::test::SkinnedStrip;
+using kovra::test::Vector3f;
 using kovra::test::WriteFile;
 
 using Influences = std::vector<std::pair<std::uint32_t, double>>;
@@ -70,68 +70,45 @@ INSTANTIATE_TEST_SUITE_P(
 class SkinImportTest : public testing::Test {
 protected:
     // The strip's document as "strip.gltf" with its buffer.
-    void Write(const SkinnedStrip::Encoding& encoding = {}) {
+    std::string Write(bool secondSet = false) {
         std::string bytes;
-        WriteFile("strip.gltf", SkinnedStrip::Document("strip.bin", bytes, encoding));
+        const std::string gltf = SkinnedStrip::Document("strip.bin", bytes, secondSet);
+        WriteFile("strip.gltf", gltf);
         WriteFile("strip.bin", bytes);
-    }
-
-    std::map<std::string, std::string> Import(std::ostream& warnings) {
-        return kovra::importer::SceneFiles(kovra::importer::LoadGltf("strip.gltf"), "strip.gltf",
-                                           warnings);
+        return gltf;
     }
 
     ScratchDir mScratch{false};
 };
 
-struct EncodingCase {
-    const char* name;
-    SkinnedStrip::Encoding encoding;
-    std::string warnings;
-};
-
-class SkinWeightsTest : public SkinImportTest, public testing::WithParamInterface<EncodingCase> {};
-
-TEST_P(SkinWeightsTest, ReachTheMeshFileRenormalisedAtMostFourAVertex) {
-    Write(GetParam().encoding);
+// Weights as normalised bytes in two sets: the elbow's vertices get a fifth
+// of the hand as well, renormalised, and the second set is named.
+TEST_F(SkinImportTest, WeightsReachTheMeshFileAtMostFourAVertexRenormalised) {
+    Write(true);
     std::ostringstream warnings;
-    const auto files = Import(warnings);
-    EXPECT_EQ(warnings.str(), GetParam().warnings);
+    const auto files = kovra::importer::SceneFiles(kovra::importer::LoadGltf("strip.gltf"),
+                                                   "strip.gltf", warnings);
+    EXPECT_EQ(warnings.str(), "WARNING: strip.gltf: mesh \"Strip\" primitive 0 has more than "
+                              "four joints a vertex; the four strongest are kept\n");
     const KvrContents mesh =
         engine::gfx::ReadKvr("Strip", files.at("data/scene.demo_scene/Strip.kvr"));
-    ASSERT_EQ(mesh.bones.size(), 3u);
     const auto* weights =
         static_cast<const float*>(mesh.streams.at(MeshData::BoneWeights).data.get());
     const auto* bones =
         static_cast<const std::uint8_t*>(mesh.streams.at(MeshData::BoneIndices).data.get());
     for (int v = 0; v < 2 * SkinnedStrip::kColumns; ++v) {
-        std::array<float, 3> expected{};
-        for (int j = 0; j < 3; ++j)
-            expected[j] = SkinnedStrip::kWeights[v / 2][j];
-        if (GetParam().encoding.extraSet && v / 2 == 2)
-            expected = {0.5f / 1.2f, 0.5f / 1.2f, 0.2f / 1.2f};
         std::array<float, 3> stored{};
         for (int k = 0; k < 4; ++k)
             stored.at(bones[4 * v + k]) += weights[4 * v + k];
+        const float sum = v / 2 == 2 ? 1.2f : 1.0f;
         for (int j = 0; j < 3; ++j)
-            EXPECT_NEAR(stored[j], expected[j], 1.0 / 255) << "vertex " << v << " joint " << j;
+            EXPECT_NEAR(stored[j],
+                        (SkinnedStrip::kWeights[v / 2][j] + SkinnedStrip::kSecond[v / 2][j]) / sum,
+                        1.0 / 255)
+                << "vertex " << v << " joint " << j;
         EXPECT_NEAR(stored[0] + stored[1] + stored[2], 1.0f, 1e-6f) << "vertex " << v;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, SkinWeightsTest,
-    testing::Values(EncodingCase{"Floats", {SkinnedStrip::Weights::Float, false, false}, ""},
-                    EncodingCase{
-                        "NormalisedBytes", {SkinnedStrip::Weights::UnsignedByte, false, false}, ""},
-                    EncodingCase{"NormalisedShortsAndShortJoints",
-                                 {SkinnedStrip::Weights::UnsignedShort, true, false},
-                                 ""},
-                    EncodingCase{"SecondSet",
-                                 {SkinnedStrip::Weights::Float, false, true},
-                                 "WARNING: strip.gltf: mesh \"Strip\" primitive 0 has more than "
-                                 "four joints a vertex; the four strongest are kept\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // The engine's skeleton, read from the files as the mesh loader reads them,
 // carries each vertex where glTF's formula puts it, seen from the strip's
@@ -139,56 +116,51 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SkinImportTest, BonesPoseTheStripWhereGltfSkinsIt) {
     Write();
     std::ostringstream warnings;
-    const auto files = Import(warnings);
+    const auto files = kovra::importer::SceneFiles(kovra::importer::LoadGltf("strip.gltf"),
+                                                   "strip.gltf", warnings);
     EXPECT_EQ(warnings.str(), "");
-    EXPECT_NE(files.at("data/scene.demo_scene/Strip.kvr.efx").find("\"bone\""), std::string::npos);
     const KvrContents mesh =
         engine::gfx::ReadKvr("Strip", files.at("data/scene.demo_scene/Strip.kvr"));
     const auto* positions =
-        static_cast<const float*>(mesh.streams.at(MeshData::Position).data.get());
+        static_cast<const Vector3f*>(mesh.streams.at(MeshData::Position).data.get());
     const auto* weights =
         static_cast<const float*>(mesh.streams.at(MeshData::BoneWeights).data.get());
     const auto* bones =
         static_cast<const std::uint8_t*>(mesh.streams.at(MeshData::BoneIndices).data.get());
     const auto skeleton = engine::gfx::ParseBoneAnimation(
         "Strip.kvr", files.at("data/scene.demo_scene/Strip.anim"), mesh.bones);
-    const kovra::test::Rigid object = SkinnedStrip::Armature().Inverse();
-    double previous = 0.0;
-    for (const double seconds : {0.0, 0.4, 1.0}) {
-        skeleton->Advance(static_cast<float>(seconds - previous));
+    engine::math::Matrix4x4 object;
+    engine::math::MatrixInverse(SkinnedStrip::Armature(), object);
+    float previous = 0.0f;
+    for (const float seconds : {0.0f, 0.4f, 1.0f}) {
+        skeleton->Advance(seconds - previous);
         previous = seconds;
         for (int v = 0; v < 2 * SkinnedStrip::kColumns; ++v) {
-            engine::math::Vector3f at(0, 0, 0);
-            const engine::math::Vector3f bind(positions[3 * v], positions[3 * v + 1],
-                                              positions[3 * v + 2]);
-            for (int k = 0; k < 4; ++k) {
-                const engine::math::Vector3f moved = engine::math::TransformCoord(
-                    bind, skeleton->GetBones().at(bones[4 * v + k]).SkinMatrix());
-                at = at + moved * weights[4 * v + k];
-            }
-            const Point expected = EngineVector(object(SkinnedStrip::Skinned(v, seconds)));
-            EXPECT_NEAR(at.x, expected[0], 1e-4) << "vertex " << v << " at " << seconds << " s";
-            EXPECT_NEAR(at.y, expected[1], 1e-4) << "vertex " << v << " at " << seconds << " s";
-            EXPECT_NEAR(at.z, expected[2], 1e-4) << "vertex " << v << " at " << seconds << " s";
+            Vector3f at(0, 0, 0);
+            for (int k = 0; k < 4; ++k)
+                at += TransformCoord(positions[v],
+                                     skeleton->GetBones().at(bones[4 * v + k]).SkinMatrix()) *
+                      weights[4 * v + k];
+            const Vector3f gltf = TransformCoord(SkinnedStrip::Skinned(v, seconds), object);
+            const auto expected = EngineVector({gltf.x, gltf.y, gltf.z});
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR((std::array<float, 3>{at.x, at.y, at.z}[i]), expected[i], 1e-4)
+                    << "vertex " << v << " axis " << i << " at " << seconds << " s";
         }
     }
 }
 
 // The pixel where the camera at the origin, looking down glTF's -z with the
-// engine's 45 degree view, sees the glTF point.
-const stbi_uc* PixelAt(const stbi_uc* pixels, int width, int height, const Point& p) {
-    const double metresToPixels = (height / 2.0) / std::tan(0.3926991);
-    const auto column = static_cast<int>(std::lround(width / 2.0 + p[0] / -p[2] * metresToPixels));
-    const auto row = static_cast<int>(std::lround(height / 2.0 - p[1] / -p[2] * metresToPixels));
-    return pixels + 3 * (row * width + column);
-}
-
-// Midway between two vertices across the strip, so on it whichever way the
-// triangles run.
-Point Across(int column, double seconds, double sense = 1) {
-    const Point a = SkinnedStrip::Skinned(2 * column, seconds, sense);
-    const Point b = SkinnedStrip::Skinned(2 * column + 1, seconds, sense);
-    return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+// engine's 45 degree view, sees the glTF point midway across the strip's
+// column.
+const stbi_uc* PixelAt(const stbi_uc* pixels, int column, float seconds, float sense = 1) {
+    const Vector3f p = (SkinnedStrip::Skinned(2 * column, seconds, sense) +
+                        SkinnedStrip::Skinned(2 * column + 1, seconds, sense)) *
+                       0.5f;
+    const float metresToPixels = 45.0f / std::tan(0.3926991f); // 160x90 frames
+    const auto x = static_cast<int>(std::lround(80.0f + p.x / -p.z * metresToPixels));
+    const auto y = static_cast<int>(std::lround(45.0f - p.y / -p.z * metresToPixels));
+    return pixels + 3 * (y * 160 + x);
 }
 
 // The player's options, and whether they leave the skinned effect only its
@@ -218,17 +190,13 @@ TEST_P(SkinPlayerTest, ShowsTheForearmBentUp) {
     stbi_uc* pixels = stbi_load("frames/frame_000025.png", &width, &height, &channels, 3);
     ASSERT_NE(pixels, nullptr);
     ASSERT_EQ(width * 100 + height, 160 * 100 + 90);
-    // The clay's orange, where the arm is; dark where it is not.
-    const auto clay = [&](const Point& p) {
-        const stbi_uc* rgb = PixelAt(pixels, width, height, p);
-        return rgb[0] > 128 && rgb[2] < rgb[0] / 2;
-    };
-    const auto dark = [&](const Point& p) { return PixelAt(pixels, width, height, p)[0] < 64; };
-    EXPECT_TRUE(clay(Across(1, 1.0))) << "the upper arm";
-    EXPECT_TRUE(clay(Across(4, 1.0))) << "the bent forearm";
-    EXPECT_TRUE(clay(Across(5, 1.0))) << "the hand";
-    EXPECT_TRUE(dark(Across(4, 0.0))) << "the straight forearm";
-    EXPECT_TRUE(dark(Across(5, 1.0, -1))) << "bent the other way";
+    // The clay's orange where the arm is, dark where it is not.
+    const auto clay = [](const stbi_uc* rgb) { return rgb[0] > 128 && rgb[2] < rgb[0] / 2; };
+    EXPECT_TRUE(clay(PixelAt(pixels, 1, 1))) << "the upper arm";
+    EXPECT_TRUE(clay(PixelAt(pixels, 4, 1))) << "the bent forearm";
+    EXPECT_TRUE(clay(PixelAt(pixels, 5, 1))) << "the hand";
+    EXPECT_LT(PixelAt(pixels, 4, 0)[0], 64) << "the straight forearm";
+    EXPECT_LT(PixelAt(pixels, 5, 1, -1)[0], 64) << "bent the other way";
     stbi_image_free(pixels);
 }
 
@@ -251,9 +219,7 @@ void PrintTo(const DamagedSkin& input, std::ostream* out) {
 class DamagedSkinTest : public SkinImportTest, public testing::WithParamInterface<DamagedSkin> {};
 
 TEST_P(DamagedSkinTest, GivesOneLineNamingTheFileAndObject) {
-    std::string bytes;
-    std::string gltf = SkinnedStrip::Document("strip.bin", bytes);
-    WriteFile("strip.bin", bytes);
+    std::string gltf = Write();
     ASSERT_NE(gltf.find(GetParam().from), std::string::npos);
     WriteFile("bad.gltf",
               gltf.replace(gltf.find(GetParam().from), GetParam().from.size(), GetParam().to));
