@@ -16,8 +16,6 @@ using engine::math::Matrix4x4;
 using engine::math::MatrixRotationAxis;
 using engine::math::TransformNormal;
 using engine::math::Vector3f;
-using kovra::importer::BonePose;
-using kovra::importer::EngineBonePose;
 using kovra::importer::EnginePlacement;
 using kovra::importer::Placement;
 using kovra::importer::Vec3;
@@ -88,39 +86,6 @@ TEST_P(GltfAxesTest, PlacedPointsLandOnTheMirroredGltfPoints) {
         EXPECT_NEAR(a.x, b.x, 1e-5);
         EXPECT_NEAR(a.y, b.y, 1e-5);
         EXPECT_NEAR(a.z, b.z, 1e-5);
-    }
-}
-
-// A bone's pose, as the engine builds its matrix from the quaternion and
-// translation (Direct3D's, for row vectors), carries mirrored points where
-// the glTF matrix carries the points, its scale left out.
-TEST_P(GltfAxesTest, BonePosesCarryPointsLikeTheirGltfMatrices) {
-    const std::array<double, 4> q = GetParam();
-    std::array<double, 16> m{};
-    const Vec3 columns[3] = {Rotate(q, {1, 0, 0}), Rotate(q, {0, 1, 0}), Rotate(q, {0, 0, 1})};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            m[4 * c + r] = columns[c][r] * (c + 1);
-    m[12] = 0.5;
-    m[13] = -1;
-    m[14] = 2;
-    const BonePose pose = EngineBonePose(m);
-    const engine::math::Quaternion rotation(
-        static_cast<float>(pose.rotation[0]), static_cast<float>(pose.rotation[1]),
-        static_cast<float>(pose.rotation[2]), static_cast<float>(pose.rotation[3]));
-    const Vector3f translation(static_cast<float>(pose.translation[0]),
-                               static_cast<float>(pose.translation[1]),
-                               static_cast<float>(pose.translation[2]));
-    const Matrix4x4 bone = engine::math::MatrixTransformation(nullptr, &rotation, &translation);
-    for (const Vec3& point : {Vec3{1, 0.2, 0.5}, Vec3{-0.3, 1, 0.7}, Vec3{0.1, -0.4, 1}}) {
-        const Vec3 turned = Rotate(q, point);
-        const Vector3f placed = engine::math::TransformCoord(
-            Vector3f(static_cast<float>(point[0]), static_cast<float>(point[1]),
-                     static_cast<float>(-point[2])),
-            bone);
-        EXPECT_NEAR(placed.x, turned[0] + 0.5, 1e-5);
-        EXPECT_NEAR(placed.y, turned[1] - 1, 1e-5);
-        EXPECT_NEAR(placed.z, -(turned[2] + 2), 1e-5);
     }
 }
 

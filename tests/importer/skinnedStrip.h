@@ -22,7 +22,7 @@ using engine::math::Vector3f;
 // kept here as the engine's row-vector matrices: point * local * parent.
 struct SkinnedStrip {
     static constexpr int kColumns = 6; // along the arm, 0.5 apart, two vertices each
-    // Joint weights of each column; `second` those of JOINTS_1/WEIGHTS_1.
+    // Joint weights of each column; kSecond those of JOINTS_1/WEIGHTS_1.
     static constexpr float kWeights[kColumns][3] = {{1, 0, 0}, {1, 0, 0},       {0.5f, 0.5f, 0},
                                                     {0, 1, 0}, {0, 0.5f, 0.5f}, {0, 0, 1}};
     static constexpr float kSecond[kColumns][3] = {{}, {}, {0, 0, 0.2f}, {}, {}, {}};
