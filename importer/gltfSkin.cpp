@@ -125,7 +125,7 @@ Skin::Skin(const tinygltf::Model& model, int nodeIndex, const Warn& warn)
     }
     if (count > kEffectBones)
         warn(what + ": its skin has " + std::to_string(count) +
-             " joints; the skinned effect moves " + "the first " + std::to_string(kEffectBones));
+             " joints; the skinned effect moves the first " + std::to_string(kEffectBones));
 
     std::vector<int> parent(model.nodes.size(), -1);
     for (std::size_t p = 0; p < model.nodes.size(); ++p)
@@ -180,6 +180,7 @@ Skin::Skin(const tinygltf::Model& model, int nodeIndex, const Warn& warn)
     }
 
     const std::vector<std::string> names = BoneNames(model, joints);
+    const std::string placement = what + ": a joint's placement";
     std::vector<int> boneParent(count, -1);
     std::vector<Matrix4> bindWorld(count), bindLocalInverse(count);
     for (std::size_t j = 0; j < count; ++j) {
@@ -190,10 +191,10 @@ Skin::Skin(const tinygltf::Model& model, int nodeIndex, const Warn& warn)
             inverseBind[j], what + ": the inverse bind matrix of joint " + Quoted(names[j])));
     }
     for (std::size_t j = 0; j < count; ++j) {
-        const Matrix4 local = boneParent[j] < 0
-                                  ? bindWorld[j]
-                                  : Product(Inverse(bindWorld[boneParent[j]], what), bindWorld[j]);
-        bindLocalInverse[j] = Inverse(local, what);
+        const Matrix4 local =
+            boneParent[j] < 0 ? bindWorld[j]
+                              : Product(Inverse(bindWorld[boneParent[j]], placement), bindWorld[j]);
+        bindLocalInverse[j] = Inverse(local, placement);
         const BonePose pose = EngineBonePose(local);
         const auto& [t, q] = pose;
         mBones.push_back({names[j], boneParent[j] < 0 ? "" : names[boneParent[j]],
@@ -214,9 +215,11 @@ Skin::Skin(const tinygltf::Model& model, int nodeIndex, const Warn& warn)
         static_cast<std::size_t>(std::ceil(end * tools::kFramesPerSecond - 1e-6)) + 1;
     std::vector<std::array<std::vector<float>, 7>> channels(count);
     bool scaled = false;
+    Matrix4 objectInverse = kIdentity;
     for (std::size_t frame = 0; frame < frames; ++frame) {
         const double seconds = static_cast<double>(frame) / tools::kFramesPerSecond;
-        const Matrix4 objectInverse = Inverse(world(nodeIndex, seconds, true), what);
+        // An object scaled to nothing shows nothing: its bones keep the pose.
+        AffineInverse(world(nodeIndex, seconds, true), objectInverse);
         std::vector<Matrix4> poseWorld(count);
         for (std::size_t j = 0; j < count; ++j) {
             // glTF's joint matrix, seen from the object: it must be what the
@@ -228,8 +231,9 @@ Skin::Skin(const tinygltf::Model& model, int nodeIndex, const Warn& warn)
         }
         for (std::size_t j = 0; j < count; ++j) {
             const Matrix4 local =
-                boneParent[j] < 0 ? poseWorld[j]
-                                  : Product(Inverse(poseWorld[boneParent[j]], what), poseWorld[j]);
+                boneParent[j] < 0
+                    ? poseWorld[j]
+                    : Product(Inverse(poseWorld[boneParent[j]], placement), poseWorld[j]);
             const BonePose pose = EngineBonePose(Product(bindLocalInverse[j], local));
             std::array<double, 4> q = pose.rotation;
             // q and -q turn alike; the curves stay on one side between keys.
