@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -25,6 +26,9 @@ constexpr std::size_t kEffectBones = 64;
 // A pose whose columns stretch by more than this is scaled, which bones
 // cannot carry.
 constexpr double kScaleTolerance = 1e-3;
+// Sampled a frame at a time, a longer animation would make files of
+// gigabytes; it is taken for damage.
+constexpr double kLongestSeconds = 600.0;
 constexpr const char* kChannels[7] = {"LocX", "LocY", "LocZ", "QuatW", "QuatX", "QuatY", "QuatZ"};
 
 std::string Quoted(const std::string& name) {
@@ -211,6 +215,12 @@ Skin::Skin(const tinygltf::Model& model, int nodeIndex, const Warn& warn)
         for (const std::optional<Sampler>& sampler : paths)
             if (sampler)
                 end = std::max(end, sampler->times.back());
+    if (end > kLongestSeconds) {
+        char text[96];
+        std::snprintf(text, sizeof text, "its skin's animation runs %g s, longer than the %g s",
+                      end, kLongestSeconds);
+        fail(std::string(text) + " the importer samples");
+    }
     const auto frames =
         static_cast<std::size_t>(std::ceil(end * tools::kFramesPerSecond - 1e-6)) + 1;
     std::vector<std::array<std::vector<float>, 7>> channels(count);
