@@ -30,6 +30,17 @@ Placement EnginePlacement(const Vec3& translation, const std::array<double, 4>& 
 // From glTF's column-major matrix, taken as translation, rotation and scale.
 Placement EnginePlacement(const std::array<double, 16>& matrix);
 
+// A rigid placement as a bone of the mesh file or a pose of its animation
+// holds it: a translation, then a rotation quaternion (x, y, z, w).
+struct BonePose {
+    std::array<double, 3> translation{};
+    std::array<double, 4> rotation{0.0, 0.0, 0.0, 1.0};
+};
+
+// From glTF's column-major matrix of a rotation and translation; any scale
+// is taken out of its columns first.
+BonePose EngineBonePose(const std::array<double, 16>& matrix);
+
 // Turns each triangle round, so that the mirrored triangles face the same way.
 void FlipWinding(std::vector<std::uint32_t>& indices);
 

@@ -7,6 +7,8 @@
 #include "importer/gltfLoad.h"
 #include "importer/gltfMaterial.h"
 #include "importer/gltfMesh.h"
+#include "importer/gltfSkin.h"
+#include "importer/gltfSkinnedEffect.h"
 
 #include "tools/generators/fileWriter.h"
 #include "tools/generators/mp3Encoder.h"
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -162,8 +165,8 @@ private:
             throw std::runtime_error(mSource + ": node " + std::to_string(index) +
                                      " is missing or has two parents");
         const tinygltf::Node& node = mModel.nodes[index];
-        if (node.skin >= 0)
-            Warn("node \"" + node.name + "\": its skin is not imported");
+        if (node.skin >= 0 && node.mesh < 0)
+            Warn("node \"" + node.name + "\": a skin without a mesh is not imported");
         SceneObject object;
         object.name = mNames.Take(Word(node.name, "Node" + std::to_string(index)));
         object.parent = pending.parent;
@@ -187,8 +190,16 @@ private:
         if (node.mesh >= static_cast<int>(mModel.meshes.size()))
             throw std::runtime_error(mSource + ": node " + std::to_string(index) +
                                      " names no mesh");
-        if (node.mesh >= 0)
-            meshes = AddMesh(node.mesh);
+        if (node.mesh >= 0) {
+            std::optional<Skin> skin;
+            try {
+                if (node.skin >= 0)
+                    skin.emplace(mModel, index, [this](const std::string& line) { Warn(line); });
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(mSource + ": " + e.what());
+            }
+            meshes = AddMesh(node.mesh, skin ? &*skin : nullptr);
+        }
         if (node.camera >= static_cast<int>(mModel.cameras.size()))
             throw std::runtime_error(mSource + ": node " + std::to_string(index) +
                                      " names no camera");
@@ -218,9 +229,9 @@ private:
     }
 
     // The mesh files of the mesh's primitives, written once however many
-    // nodes use it.
-    std::vector<std::string> AddMesh(int index) {
-        if (const auto done = mMeshes.find(index); done != mMeshes.end())
+    // nodes use it; a skinned node's files, with the skin's ".anim", its own.
+    std::vector<std::string> AddMesh(int index, const Skin* skin) {
+        if (const auto done = mMeshes.find(index); !skin && done != mMeshes.end())
             return done->second;
         const tinygltf::Mesh& mesh = mModel.meshes[index];
         const std::string base = Word(mesh.name, "Mesh" + std::to_string(index));
@@ -236,17 +247,38 @@ private:
             tools::MeshModel model;
             try {
                 model = PrimitiveMesh(mModel, primitive);
+                if (skin)
+                    skin->Apply(primitive, model, what);
             } catch (const std::runtime_error& e) {
                 throw std::runtime_error(mSource + ": " + what + e.what());
             }
             const std::string name =
                 mFileNames.Take(mesh.primitives.size() > 1 ? base + "_" + std::to_string(p) : base);
             mFiles[kMeshFolder + name + ".kvr"] = tools::EncodeKvr(model);
-            std::string script = mMaterials.Script(primitive, what, mFiles);
-            mFiles[kMeshFolder + name + ".kvr.efx"] = std::move(script);
+            if (skin) {
+                if (const tinygltf::Material* material = MaterialOf(primitive);
+                    material &&
+                    (material->pbrMetallicRoughness.baseColorTexture.index >= 0 ||
+                     material->normalTexture.index >= 0 || material->alphaMode != "OPAQUE"))
+                    Warn(what + "is skinned: only its material's base colour is imported");
+                mFiles[kMeshFolder + name + ".kvr.efx"] =
+                    SkinnedEffectScript(mModel, primitive.material);
+                mFiles[kMeshFolder + name + ".anim"] = skin->Animation();
+            } else {
+                std::string script = mMaterials.Script(primitive, what, mFiles);
+                mFiles[kMeshFolder + name + ".kvr.efx"] = std::move(script);
+            }
             names.push_back(name);
         }
-        return mMeshes[index] = names;
+        if (!skin)
+            mMeshes[index] = names;
+        return names;
+    }
+
+    const tinygltf::Material* MaterialOf(const tinygltf::Primitive& primitive) const {
+        const int m = primitive.material;
+        return m >= 0 && m < static_cast<int>(mModel.materials.size()) ? &mModel.materials[m]
+                                                                       : nullptr;
     }
 
     void Warn(const std::string& line) {

@@ -3,9 +3,12 @@
 #include "engine/core/exception.h"
 #include "engine/gfx/animationCamera.h"
 #include "engine/gfx/demoLoader.h"
+#include "engine/gfx/geometry.h"
+#include "engine/gfx/mesh.h"
 #include "engine/gfx/node.h"
 #include "engine/wrapper/wrapper.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -45,6 +48,7 @@ void ShowScene::Start() {
     LoadScene();
     AddEmitters();
     ReadSchedule();
+    FindSkins();
     mNextCue = 0;
     mComplete = true;
 }
@@ -103,7 +107,41 @@ void ShowScene::ReadSchedule() {
                            kSource, __LINE__);
 }
 
+// Every mesh with a skeleton, once however many nodes draw it.
+void ShowScene::FindSkins() {
+    mSkins.clear();
+    mSkinSeconds = 0.0f;
+    std::vector<const engine::gfx::Spatial*> pending{mLoader->GetBaseNode().get()};
+    while (!pending.empty()) {
+        const engine::gfx::Spatial* spatial = pending.back();
+        pending.pop_back();
+        if (const auto* node = dynamic_cast<const engine::gfx::Node*>(spatial))
+            for (const auto& child : node->Children())
+                pending.push_back(child.get());
+        const auto* geometry = dynamic_cast<const engine::gfx::Geometry*>(spatial);
+        if (geometry && geometry->GetMesh() && geometry->GetMesh()->GetBoneAnimation() &&
+            std::find(mSkins.begin(), mSkins.end(), geometry->GetMesh()) == mSkins.end())
+            mSkins.push_back(geometry->GetMesh());
+    }
+}
+
+// Forward by the step, so that the curves move on from where they stand;
+// after a seek backwards, from their start.
+void ShowScene::PoseSkins() {
+    const auto now = static_cast<float>(engine::GetTime());
+    for (const auto& mesh : mSkins) {
+        if (now < mSkinSeconds) {
+            mesh->ResetAnimation();
+            mesh->AdvanceAnimation(now);
+        } else {
+            mesh->AdvanceAnimation(now - mSkinSeconds);
+        }
+    }
+    mSkinSeconds = now;
+}
+
 void ShowScene::Update() {
+    PoseSkins();
     if (mLoader) {
         const auto cameras = mLoader->GetCameras();
         mNextCue = ApplyDueCues(mCameraSchedule, mNextCue, engine::GetTime() * 25.0,
@@ -114,6 +152,7 @@ void ShowScene::Update() {
 }
 
 void ShowScene::Kill() {
+    mSkins.clear();
     if (mLoader)
         mLoader->DestroyInstance();
     mLoader = nullptr;

@@ -256,11 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {"node": 2, "path": "weights"}}], "samplers": [{"input": 3, "output": 3}]}],
                      "scene": 0,)",
                    "node \"L\": its morph weights animation is not imported"},
-        // The marker is the last node: the skins close the nodes' list.
-        Unimported{
-            "Skin", R"("scale": [0.4, 0.4, 0.4]})",
-            R"("scale": [0.4, 0.4, 0.4], "skin": 0}], "skins": [{"joints": [2], "inverseBindMatrices": 0})",
-            "node \"Marker\": its skin is not imported"},
         Unimported{"Orthographic", R"("perspective", "perspective": {"yfov": 0.785,)",
                    R"("orthographic", "orthographic": {"xmag": 1, "ymag": 1,)",
                    "camera \"Lens\": an orthographic projection is not imported; the default 45 "
@@ -271,6 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
         Unimported{"PlanesOutOfOrder", R"("zfar": 100)", R"("zfar": 0.05)",
                    "camera \"Lens\": yfov 0.785, znear 0.1, zfar 0.05 make no perspective; the "
                    "default 45 degree perspective is used"},
+        Unimported{"SkinWithoutMesh", R"("camera": 0,)", R"("camera": 0, "skin": 0,)",
+                   "node \"Cam\": a skin without a mesh is not imported"},
         Unimported{"DirectionalLight", R"("type": "point")", R"("type": "directional")",
                    "light \"Bulb\": a directional light is imported as a point lamp at its node"},
         Unimported{"SecondUvSet", R"("TEXCOORD_0": 2)", R"("TEXCOORD_0": 2, "TEXCOORD_1": 2)",
