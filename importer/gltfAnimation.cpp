@@ -127,21 +127,26 @@ std::vector<tools::SceneCurve> NodeAnimation::Curves(int index, bool underCamera
         Numbers(node.translation, 3, 0.0),
         node.rotation.size() == 4 ? node.rotation : std::vector<double>{0.0, 0.0, 0.0, 1.0},
         Numbers(node.scale, 3, 1.0)};
+    // The engine's view follows its camera object one frame late: a
+    // camera's curves run a frame ahead, so that show time t still shows
+    // the glTF camera at time t.
+    const double lead = node.camera >= 0 ? 1.0 : 0.0;
     double seconds = 0.0;
     std::vector<double> keyFrames;
     for (const auto& channel : channels)
         if (channel)
             for (const double t : channel->times) {
                 seconds = std::max(seconds, t);
-                keyFrames.push_back(t * tools::kFramesPerSecond);
+                keyFrames.push_back(std::max(0.0, t * tools::kFramesPerSecond - lead));
             }
 
     // The placement in the engine's axes, angles as they come.
     const auto place = [&](double frame) {
         std::vector<double> trs[3];
         for (int i = 0; i < 3; ++i)
-            trs[i] = channels[i] ? SampleAt(*channels[i], frame / tools::kFramesPerSecond, i == 1)
-                                 : rest[i];
+            trs[i] = channels[i]
+                         ? SampleAt(*channels[i], (frame + lead) / tools::kFramesPerSecond, i == 1)
+                         : rest[i];
         const Placement p = EnginePlacement({trs[0][0], trs[0][1], trs[0][2]},
                                             {trs[1][0], trs[1][1], trs[1][2], trs[1][3]},
                                             {trs[2][0], trs[2][1], trs[2][2]});

@@ -52,31 +52,6 @@ const MaskFrame kMaskFrames[] = {
 
 const char* const kFixtureNames[] = {"still", "flight", "walker", "cutout"};
 
-// Checks that wait for the importer to learn what the fixture needs: each
-// still runs, and is skipped with its reason and what fell short, or with a
-// note that it passes now. Empty it as the features are merged.
-struct Awaiting {
-    const char* fixture;
-    const char* check; // "masks" or "warnings"
-    const char* reason;
-};
-
-const Awaiting kAwaitingImporterFeature[] = {
-    {"still", "warnings", "base colour textures are not imported"},
-    {"flight", "warnings", "animation and a camera's own projection are not imported"},
-    {"flight", "masks", "animation and a camera's own projection are not imported"},
-    {"walker", "warnings", "animation and skins are not imported"},
-    {"walker", "masks", "animation and skins are not imported"},
-    {"cutout", "warnings", "base colour textures and alpha mode MASK are not imported"},
-};
-
-const char* AwaitedFeature(const std::string& fixture, const std::string& check) {
-    for (const Awaiting& awaiting : kAwaitingImporterFeature)
-        if (fixture == awaiting.fixture && check == awaiting.check)
-            return awaiting.reason;
-    return nullptr;
-}
-
 int FrameOf(double seconds) {
     return static_cast<int>(std::lround(seconds * kFramesPerSecond));
 }
@@ -200,22 +175,29 @@ void PaintObjects(const std::string& fixture, const std::string& show,
     }
 }
 
-// The object index of the nearest palette colour: the object that covers
-// most of the pixel's samples where the player smooths edges, as near as
-// Blender's one sample at the pixel's centre.
+// The object that covers most of the pixel's samples where the player
+// smooths edges, as near as Blender's one sample at the pixel's centre: the
+// heavier of the two palette colours whose mix comes nearest the pixel, or
+// -1 for an even mix, which says nothing of the pixel's centre. (The nearest
+// single colour would not do: half red, half green is nearer yellow than
+// either.)
 int ObjectAt(const std::uint8_t* rgb) {
-    int nearest = 0;
-    int least = 3 * 256 * 256;
-    for (std::size_t i = 0; i < kPalette.size(); ++i) {
-        int distance = 0;
-        for (int c = 0; c < 3; ++c)
-            distance += (rgb[c] - kPalette[i][c]) * (rgb[c] - kPalette[i][c]);
-        if (distance < least) {
-            least = distance;
-            nearest = static_cast<int>(i);
-        }
-    }
-    return nearest;
+    int heavier = 0;
+    double least = 1e9;
+    for (std::size_t i = 0; i < kPalette.size(); ++i)
+        for (std::size_t j = 0; j < kPalette.size(); ++j)
+            for (const double w : {1.0, 0.75, 0.5}) {
+                double distance = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    const double mix = w * kPalette[i][c] + (1.0 - w) * kPalette[j][c];
+                    distance += (rgb[c] - mix) * (rgb[c] - mix);
+                }
+                if (distance < least) {
+                    least = distance;
+                    heavier = w == 0.5 && i != j ? -1 : static_cast<int>(i);
+                }
+            }
+    return heavier;
 }
 
 void PrintTo(const MaskFrame& frame, std::ostream* out) {
@@ -254,6 +236,8 @@ TEST_P(BlenderMaskTest, EveryObjectCoversBlendersPixels) {
     for (std::size_t p = 0; p < blender.pixels.size(); ++p) {
         const int theirs = blender.pixels[p];
         const int ours = ObjectAt(&player.pixels[3 * p]);
+        if (ours < 0)
+            continue;
         ++counts[theirs][0];
         ++counts[ours][1];
         if (theirs == ours)
@@ -271,12 +255,6 @@ TEST_P(BlenderMaskTest, EveryObjectCoversBlendersPixels) {
         std::fputs(line, stdout);
         if (share > kLeastShareOfFrame && iou < kLeastIoU)
             shortfalls += line;
-    }
-    if (const char* reason = AwaitedFeature(fixture, "masks")) {
-        if (shortfalls.empty())
-            GTEST_SKIP() << "passes now: take " << fixture
-                         << "'s masks off kAwaitingImporterFeature once every time passes";
-        GTEST_SKIP() << "awaiting the importer: " << reason << "\n" << shortfalls;
     }
     EXPECT_EQ(shortfalls, "") << "objects over " << 100 * kLeastShareOfFrame
                               << " % of the frame need an intersection over union of " << kLeastIoU;
@@ -296,12 +274,6 @@ protected:
 TEST_P(BlenderImportTest, ImportsWithoutAWarning) {
     const Outcome import = RunProgram(KOVRA_IMPORT, "'" + kFixtures + GetParam() + ".glb' show");
     EXPECT_EQ(import.status, 0);
-    if (const char* reason = AwaitedFeature(GetParam(), "warnings")) {
-        if (import.err.empty())
-            GTEST_SKIP() << "imports without a warning now: take " << GetParam()
-                         << "'s warnings off kAwaitingImporterFeature";
-        GTEST_SKIP() << "awaiting the importer: " << reason << "\n" << import.err;
-    }
     EXPECT_EQ(import.err, "");
 }
 
@@ -317,16 +289,12 @@ TEST(BlenderFixtureTest, TheScriptRemakesFixturesThatImport) {
     const Outcome blender = RunProgram("blender", "-b --factory-startup --python '" KOVRA_SOURCE_DIR
                                                   "/tools/blender/gltf_fixtures.py' -- remade");
     ASSERT_EQ(blender.status, 0) << blender.err;
-    std::string awaited;
     for (const std::string fixture : kFixtureNames) {
         EXPECT_EQ(ReadFile("remade/" + fixture + ".objects"),
                   ReadFile(kFixtures + fixture + ".objects"));
         const Outcome import = RunProgram(KOVRA_IMPORT, "remade/" + fixture + ".glb " + fixture);
         EXPECT_EQ(import.status, 0) << fixture << ": " << import.err;
-        if (const char* reason = AwaitedFeature(fixture, "warnings"))
-            awaited += fixture + ": " + reason + "\n";
-        else
-            EXPECT_EQ(import.err, "") << fixture;
+        EXPECT_EQ(import.err, "") << fixture;
     }
     // The committed masks are what the script renders: Cycles may differ
     // from machine to machine only in a stray edge pixel.
@@ -341,8 +309,6 @@ TEST(BlenderFixtureTest, TheScriptRemakesFixturesThatImport) {
         EXPECT_LE(differing, remade.pixels.size() / 1000)
             << name << " is stale: remake the fixtures";
     }
-    if (!awaited.empty())
-        GTEST_SKIP() << "awaiting the importer, warnings allowed for\n" << awaited;
 }
 
 } // namespace
