@@ -38,7 +38,7 @@ TEST(GlErrorLog, ErrorsOfTheWindowsContextBecomeWarningRowsUpToTheLimit) {
     engine::StartApplication();
 
     const std::string rows = log.Rows();
-    EXPECT_EQ(Count(rows, "<tr class=\"warning\"><td>WARNING</td><td>40</td><td>.\\Window.cpp</td>"
+    EXPECT_EQ(Count(rows, "<tr class=\"warning\"><td>WARNING</td><td>37</td><td>.\\Window.cpp</td>"
                           "<td>OpenGL error: "),
               std::size_t(engine::platform::kMaxReportedGlErrors + 1));
     EXPECT_EQ(Count(rows, "<td>OpenGL error: further errors are not reported</td>"), 1u);
