@@ -17,6 +17,7 @@ packages=(
 )
 if [ "${1:-}" = --test ]; then
   packages+=(
+    parallel slurm-wlm munge
   )
 fi
 missing=()
