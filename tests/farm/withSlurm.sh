@@ -2,7 +2,7 @@
 # withSlurm.sh DIR COMMAND...: runs COMMAND, with SLURM_CONF set, against a
 # Slurm of one node (munged, slurmctld and slurmd on this host, as root)
 # whose files all live in DIR. The daemons and any job left are stopped on
-# every way out, and no wait is unbounded, so a broken Slurm fails the test
+# every way out, and no wait is unbounded (COMMAND gets 150 s), so a broken Slurm fails the test
 # instead of hanging it.
 set -euo pipefail
 dir=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -70,4 +70,4 @@ if ! timeout 30 bash -c 'until sinfo -h -o %t 2>/dev/null | grep -qx idle; do sl
   echo "withSlurm.sh: the node did not come up; see $dir/slurmctld.log and $dir/slurmd.log" >&2
   exit 1
 fi
-"$@"
+timeout 150 "$@"
