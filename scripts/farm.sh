@@ -32,6 +32,8 @@ Rerun with the same options to redo only the segments that are not complete.
 EOF
 }
 
+absolute() { cd "$1" 2>/dev/null && pwd || { echo "farm.sh: no folder '$1'" >&2; exit 2; }; }
+
 out=farm rate=25 size=640x360 from=0 to="" segments=3 seconds="" player="" build=$root/build
 music="" png=0 jobs=1 hosts="" slurm=0 submit=0 segment=""
 while [ $# -gt 0 ]; do
@@ -44,8 +46,8 @@ while [ $# -gt 0 ]; do
     --to) to=$2 ;;
     --segments) segments=$2 ;;
     --segment-seconds) seconds=$2 ;;
-    --player) player=$(cd "$2" && pwd) ;;
-    --build) build=$(cd "$2" && pwd) ;;
+    --player) player=$(absolute "$2") ;;
+    --build) build=$(absolute "$2") ;;
     --music) music=$(realpath "$2") ;;
     --frames)
       [ "$2" = png ] || { echo "farm.sh: --frames takes only 'png', got '$2'" >&2; exit 2; }
@@ -70,6 +72,12 @@ else
   program=("$build/game/game")
 fi
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+[ -x "${program[0]}" ] || { echo "farm.sh: no ${program[0]}: build it first (scripts/build.sh $build)" >&2; exit 1; }
+needs=(ffmpeg ffprobe)
+[ -z "$segment" ] && { [ "$slurm" = 1 ] && needs+=(sbatch) || needs+=(parallel); }
+for tool in "${needs[@]}"; do
+  command -v "$tool" >/dev/null || { echo "farm.sh: $tool is not installed" >&2; exit 1; }
+done
 
 # The frame the capture rule gives for a time: the first at or after it,
 # with the engine's tolerance for the rounding of seconds x rate.
