@@ -71,6 +71,10 @@ TEST_F(FarmTest, ThreeLocalJobsJoinIntoWhatOneCaptureMakes) {
     EXPECT_EQ(Streams("single/show.mp4").substr(0, 19), "video,3.000000,15\na");
     EXPECT_EQ(Streams("farm/show.mp4"), "video,3.000000,15\naudio,3.000000,130\n");
     EXPECT_EQ(Streams("farm/segments/001/show.mp4"), "video,1.000000,5\n");
+    // Each segment opens on a keyframe: the join copies it as it is.
+    EXPECT_EQ(Output("ffprobe -v error -read_intervals %+#1 -select_streams v -show_entries "
+                     "frame=key_frame -of default=nw=1:nk=1 farm/segments/001/show.mp4"),
+              "1\n");
     // Each segment starts its own group of pictures, so its frames are
     // encoded apart from those before the cut and not bit for bit alike;
     // a frame missing, doubled or out of place would fall far below this.
