@@ -50,6 +50,12 @@ std::string Apply(const std::string& name, const std::string& value,
                    ? ""
                    : name + " needs a frame number, got '" + value + "'";
     }
+    if (name == "--music") {
+        if (value != "off")
+            return "--music takes only 'off', got '" + value + "'";
+        capture.music = false;
+        return "";
+    }
     if (value != "png")
         return "--frames takes only 'png', got '" + value + "'";
     capture.output = engine::CaptureSettings::Output::Png;
@@ -58,7 +64,7 @@ std::string Apply(const std::string& name, const std::string& value,
 
 bool TakesValue(const std::string& name) {
     for (const char* known : {"--capture", "--rate", "--size", "--from", "--to", "--frames",
-                              "--frames-from", "--frames-to"})
+                              "--frames-from", "--frames-to", "--music"})
         if (name == known)
             return true;
     return false;
@@ -111,7 +117,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     if (!capture.directory.empty())
         options.capture = capture;
     else if (captureOption)
-        fail("--rate, --size, --from, --to and --frames need --capture");
+        fail("--rate, --size, --from, --to, --frames and --music need --capture");
     return options;
 }
 
@@ -159,7 +165,8 @@ std::string SharedHelp(const std::string& wordsLine, const std::string& end) {
            "  --frames-to K       the frame the capture stops before, instead of --to;\n"
            "                      frame files are named by their number in the whole show,\n"
            "                      so that captures of adjacent ranges join into it\n"
-           "  --frames png        write PNG frames even when ffmpeg is installed\n";
+           "  --frames png        write PNG frames even when ffmpeg is installed\n"
+           "  --music off         a video without the music, for segments joined later\n";
 }
 
 } // namespace

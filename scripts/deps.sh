@@ -18,6 +18,7 @@ packages=(
 if [ "${1:-}" = --test ]; then
   packages+=(
     blender python3-numpy
+    parallel slurm-wlm munge
   )
 fi
 missing=()

@@ -35,8 +35,8 @@ cmake --build "$root/build" --target doc
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The data-file walk and the golden pictures run the whole program many
-# times over; they check its output, not its memory, so the sanitizer run
-# leaves them to the normal one.
-run_suite "$root/build-asan" -E '^(DataWalk|ShowGolden)\.'
+# The data-file walk, the golden pictures and the render farm run the whole
+# program many times over; they check its output, not its memory, so the
+# sanitizer run leaves them to the normal one.
+run_suite "$root/build-asan" -E '^(DataWalk|ShowGolden|FarmTest)\.'
 

@@ -33,6 +33,9 @@ struct ENGINE_API CaptureSettings {
     std::int64_t firstFrame = -1;
     std::int64_t endFrame = -1;
     Output output = Output::Automatic;
+    /// False leaves the music out of the video: segments captured apart are
+    /// joined without it and given the whole track once, so no seam clicks.
+    bool music = true;
 };
 
 } // namespace engine

@@ -119,7 +119,8 @@ void FrameCapture::Configure(const CaptureSettings& requested) {
     mFfmpeg = settings.output == CaptureSettings::Output::Automatic
                   ? platform::FindProgram("ffmpeg")
                   : std::string();
-    mMusic = Video() && std::filesystem::exists(MusicPath(), ec) ? MusicPath() : "";
+    mMusic =
+        Video() && settings.music && std::filesystem::exists(MusicPath(), ec) ? MusicPath() : "";
     RemoveEarlierCapture(settings.directory, first, end);
     mSignals = std::make_unique<platform::InterruptSignals>();
     log->Message("Capturing " + std::to_string(settings.width) + "x" +

@@ -106,7 +106,7 @@ TEST(Player, CommandLineMistakesAreNamedAboveTheHelp) {
         {"--new", "--new takes one folder"},
         {"--new a b", "--new takes one folder"},
         {"show --bogus", "unknown option '--bogus'"},
-        {"show --to 2", "--rate, --size, --from, --to and --frames need --capture"},
+        {"show --to 2", "--rate, --size, --from, --to, --frames and --music need --capture"},
     };
     for (const auto& [arguments, error] : cases) {
         const Outcome run = Player(arguments);

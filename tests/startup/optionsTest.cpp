@@ -57,6 +57,8 @@ TEST(ParseOptions, ClassicWordsAndCaptureValuesStayApart) {
     ASSERT_TRUE(frames.capture);
     EXPECT_EQ(frames.capture->firstFrame, 440);
     EXPECT_EQ(frames.capture->endFrame, 450);
+    EXPECT_TRUE(frames.capture->music);
+    EXPECT_FALSE(ParseOptions({"--capture=out", "--music", "off"}).capture->music);
 }
 
 TEST(ParseOptions, MistakesAreNamedAndHelpWinsOverThem) {
@@ -78,7 +80,8 @@ TEST(ParseOptions, MistakesAreNamedAndHelpWinsOverThem) {
         {{"--capture", "d", "--frames-to", "1.5"}, "--frames-to needs a frame number, got '1.5'"},
         {{"--capture", "d", "--from", "1", "--frames-to", "20"},
          "--from and --to take seconds, --frames-from and --frames-to frames: use one pair"},
-        {{"--rate", "30"}, "--rate, --size, --from, --to and --frames need --capture"},
+        {{"--rate", "30"}, "--rate, --size, --from, --to, --frames and --music need --capture"},
+        {{"--capture", "d", "--music", "loud"}, "--music takes only 'off', got 'loud'"},
         {{"--bogus", "--rate"}, "unknown option '--bogus'"}, // the first mistake
     };
     for (const auto& [arguments, error] : cases) {
