@@ -1,6 +1,7 @@
 #include "engine/platform/recordingDevice.h"
 
 #include "engine/math/matrix4x4.h"
+#include "engine/platform/recordedObjects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,282 +10,7 @@
 
 namespace engine::platform {
 
-namespace {
-
 using Call = RecordingDevice::Call;
-
-template <typename E> double Code(E value) {
-    return static_cast<double>(static_cast<std::uint32_t>(value));
-}
-
-class RecordedBuffer {
-public:
-    RecordedBuffer(RecordingDevice& device, std::uint32_t size) : mDevice(device), mBytes(size) {}
-
-    void* LockBytes(const void* self, std::uint32_t offset, std::uint32_t size,
-                    std::uint32_t flags) {
-        mDevice.Record(Call::Lock, self, nullptr, {double(offset), double(size), double(flags)});
-        if (mDevice.FailureOf(Call::Lock) != Result::Ok || mLocked || offset > mBytes.size() ||
-            (size != 0 && size > mBytes.size() - offset)) {
-            return nullptr;
-        }
-        mLocked = true;
-        return mBytes.data() + offset;
-    }
-
-    Result UnlockBytes(const void* self) {
-        mDevice.Record(Call::Unlock, self);
-        if (!mLocked) {
-            return Result::Failed;
-        }
-        mLocked = false;
-        return mDevice.FailureOf(Call::Unlock);
-    }
-
-    std::uint32_t ByteSize() const { return static_cast<std::uint32_t>(mBytes.size()); }
-
-private:
-    RecordingDevice& mDevice;
-    std::vector<std::uint8_t> mBytes;
-    bool mLocked = false;
-};
-
-class RecordedVertexBuffer final : public VertexBuffer {
-public:
-    RecordedVertexBuffer(RecordingDevice& device, std::uint32_t size) : mBuffer(device, size) {}
-    std::uint32_t Size() const override { return mBuffer.ByteSize(); }
-    void* Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t flags) override {
-        return mBuffer.LockBytes(this, offset, size, flags);
-    }
-    Result Unlock() override { return mBuffer.UnlockBytes(this); }
-
-private:
-    RecordedBuffer mBuffer;
-};
-
-class RecordedIndexBuffer final : public IndexBuffer {
-public:
-    RecordedIndexBuffer(RecordingDevice& device, std::uint32_t size, IndexFormat format)
-        : mBuffer(device, size), mFormat(format) {}
-    std::uint32_t Size() const override { return mBuffer.ByteSize(); }
-    IndexFormat GetFormat() const override { return mFormat; }
-    void* Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t flags) override {
-        return mBuffer.LockBytes(this, offset, size, flags);
-    }
-    Result Unlock() override { return mBuffer.UnlockBytes(this); }
-
-private:
-    RecordedBuffer mBuffer;
-    IndexFormat mFormat;
-};
-
-class RecordedDeclaration final : public VertexDeclaration {
-public:
-    explicit RecordedDeclaration(std::span<const VertexElement> elements)
-        : mElements(elements.begin(), elements.end()) {}
-    std::span<const VertexElement> Elements() const override { return mElements; }
-
-private:
-    std::vector<VertexElement> mElements;
-};
-
-int LevelCountFor(int width, int height, int levels) {
-    int full = 1;
-    for (int edge = std::max(width, height); edge > 1; edge /= 2) {
-        ++full;
-    }
-    return levels <= 0 ? full : std::min(levels, full);
-}
-
-// Whether a GLSL declaration's type word names a uniform type, and which.
-UniformType TypeOfGlsl(const std::string& word) {
-    static const std::pair<const char*, UniformType> kTypes[] = {
-        {"float", UniformType::Float},
-        {"vec2", UniformType::Float2},
-        {"vec3", UniformType::Float3},
-        {"vec4", UniformType::Float4},
-        {"mat3", UniformType::Float3x3},
-        {"mat4", UniformType::Float4x4},
-        {"int", UniformType::Int},
-        {"bool", UniformType::Bool},
-        {"sampler2D", UniformType::Sampler2D},
-        {"samplerCube", UniformType::SamplerCube},
-    };
-    for (const auto& [name, type] : kTypes) {
-        if (word == name) {
-            return type;
-        }
-    }
-    return UniformType::Other;
-}
-
-// The uniforms a GLSL source declares as "uniform <type> <name>[<n>];",
-// with consecutive locations the way a linker might hand them out.
-void CollectUniforms(const std::string& source, std::vector<UniformInfo>& uniforms,
-                     int& nextLocation) {
-    std::string text = source;
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == ';' || c == '[' || c == ']'; }, ' ');
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word) {
-        if (word != "uniform") {
-            continue;
-        }
-        std::string type, name;
-        if (!(words >> type >> name)) {
-            return;
-        }
-        int arraySize = 1;
-        const auto mark = words.tellg();
-        int count = 0;
-        if (words >> count && count > 0) {
-            arraySize = count;
-        } else {
-            words.clear();
-            words.seekg(mark);
-        }
-        const bool known =
-            std::any_of(uniforms.begin(), uniforms.end(),
-                        [&](const UniformInfo& uniform) { return uniform.name == name; });
-        if (!known) {
-            uniforms.push_back({name, TypeOfGlsl(type), arraySize, nextLocation});
-            nextLocation += arraySize;
-        }
-    }
-}
-
-class RecordedProgram final : public Program {
-public:
-    explicit RecordedProgram(const ProgramSource& source) {
-        int location = 0;
-        CollectUniforms(source.vertex, mUniforms, location);
-        CollectUniforms(source.fragment, mUniforms, location);
-    }
-    const std::vector<UniformInfo>& Uniforms() const override { return mUniforms; }
-
-private:
-    std::vector<UniformInfo> mUniforms;
-};
-
-} // namespace
-
-class RecordingDevice::RecordedSurface final : public Surface {
-public:
-    RecordedSurface(int width, int height, Format format)
-        : mWidth(width), mHeight(height), mFormat(format) {}
-    int Width() const override { return mWidth; }
-    int Height() const override { return mHeight; }
-    Format GetFormat() const override { return mFormat; }
-    void Resize(int width, int height, Format format) {
-        mWidth = width;
-        mHeight = height;
-        mFormat = format;
-    }
-
-private:
-    int mWidth;
-    int mHeight;
-    Format mFormat;
-};
-
-namespace {
-
-class RecordedTexture final : public Texture {
-public:
-    RecordedTexture(RecordingDevice& device, int width, int height, int levels, Format format)
-        : mDevice(device), mWidth(width), mHeight(height), mFormat(format) {
-        const int count = LevelCountFor(width, height, levels);
-        for (int level = 0; level < count; ++level) {
-            const int w = std::max(1, width >> level);
-            const int h = std::max(1, height >> level);
-            mLevels.emplace_back(LevelSize(format, w, h));
-            mSurfaces.push_back(std::make_unique<Plain>(w, h, format));
-        }
-    }
-    int LevelCount() const override { return static_cast<int>(mLevels.size()); }
-    Format GetFormat() const override { return mFormat; }
-    int Width() const override { return mWidth; }
-    int Height() const override { return mHeight; }
-    LockedRect Lock(int level) override {
-        mDevice.Record(Call::Lock, this, nullptr, {double(level)});
-        if (mDevice.FailureOf(Call::Lock) != Result::Ok || level < 0 || level >= LevelCount()) {
-            return {};
-        }
-        return {mLevels[level].data(), RowPitch(mFormat, std::max(1, mWidth >> level))};
-    }
-    Result Unlock(int level) override {
-        mDevice.Record(Call::Unlock, this, nullptr, {double(level)});
-        return level >= 0 && level < LevelCount() ? mDevice.FailureOf(Call::Unlock)
-                                                  : Result::Failed;
-    }
-    Surface* GetSurfaceLevel(int level) override {
-        mDevice.Record(Call::GetSurfaceLevel, this, nullptr, {double(level)});
-        if (mDevice.FailureOf(Call::GetSurfaceLevel) != Result::Ok || level < 0 ||
-            level >= LevelCount()) {
-            return nullptr;
-        }
-        return mSurfaces[level].get();
-    }
-
-private:
-    class Plain final : public Surface {
-    public:
-        Plain(int width, int height, Format format)
-            : mWidth(width), mHeight(height), mFormat(format) {}
-        int Width() const override { return mWidth; }
-        int Height() const override { return mHeight; }
-        Format GetFormat() const override { return mFormat; }
-
-    private:
-        int mWidth, mHeight;
-        Format mFormat;
-    };
-
-    RecordingDevice& mDevice;
-    int mWidth, mHeight;
-    Format mFormat;
-    std::vector<std::vector<std::uint8_t>> mLevels;
-    std::vector<std::unique_ptr<Plain>> mSurfaces;
-};
-
-class RecordedCubeTexture final : public CubeTexture {
-public:
-    RecordedCubeTexture(RecordingDevice& device, int edge, int levels, Format format)
-        : mDevice(device), mEdge(edge), mFormat(format),
-          mLevelCount(LevelCountFor(edge, edge, levels)) {
-        for (int face = 0; face < 6; ++face) {
-            for (int level = 0; level < mLevelCount; ++level) {
-                const int e = std::max(1, edge >> level);
-                mLevels.emplace_back(LevelSize(format, e, e));
-            }
-        }
-    }
-    int LevelCount() const override { return mLevelCount; }
-    Format GetFormat() const override { return mFormat; }
-    int EdgeLength() const override { return mEdge; }
-    LockedRect Lock(CubeFace face, int level) override {
-        mDevice.Record(Call::Lock, this, nullptr, {Code(face), double(level)});
-        if (mDevice.FailureOf(Call::Lock) != Result::Ok || level < 0 || level >= mLevelCount) {
-            return {};
-        }
-        return {mLevels[static_cast<int>(face) * mLevelCount + level].data(),
-                RowPitch(mFormat, std::max(1, mEdge >> level))};
-    }
-    Result Unlock(CubeFace face, int level) override {
-        mDevice.Record(Call::Unlock, this, nullptr, {Code(face), double(level)});
-        return level >= 0 && level < mLevelCount ? mDevice.FailureOf(Call::Unlock) : Result::Failed;
-    }
-
-private:
-    RecordingDevice& mDevice;
-    int mEdge;
-    Format mFormat;
-    int mLevelCount;
-    std::vector<std::vector<std::uint8_t>> mLevels;
-};
-
-} // namespace
 
 RecordingDevice::RecordingDevice()
     : mBackBuffer(std::make_unique<RecordedSurface>(1024, 768, Format::X8R8G8B8)),
@@ -325,59 +51,10 @@ std::size_t RecordingDevice::Count(Call call) const {
                       [call](const CallRecord& record) { return record.call == call; }));
 }
 
-const char* RecordingDevice::CallName(Call call) {
-    static const char* const kNames[] = {
-        "TestCooperativeLevel",
-        "Reset",
-        "CreateVertexBuffer",
-        "CreateIndexBuffer",
-        "CreateVertexDeclaration",
-        "CreateTexture",
-        "CreateCubeTexture",
-        "CreateDepthStencilSurface",
-        "CreateProgram",
-        "GetBackBuffer",
-        "GetDepthStencilSurface",
-        "SetRenderTarget",
-        "GetRenderTarget",
-        "SetDepthStencilSurface",
-        "SetViewport",
-        "StretchRect",
-        "Clear",
-        "BeginScene",
-        "EndScene",
-        "Present",
-        "SaveSurfaceToPng",
-        "ReadSurface",
-        "SetTransform",
-        "SetCullMode",
-        "ApplyRenderStates",
-        "SetVertexDeclaration",
-        "SetStreamSource",
-        "SetIndices",
-        "DrawIndexedPrimitive",
-        "DrawPrimitive",
-        "SetProgram",
-        "SetUniform",
-        "SetTexture",
-        "SetSamplerState",
-        "Lock",
-        "Unlock",
-        "GetSurfaceLevel",
-    };
-    static_assert(std::size(kNames) == static_cast<std::size_t>(Call::Count));
-    const auto index = static_cast<std::size_t>(call);
-    return index < std::size(kNames) ? kNames[index] : "?";
-}
-
 std::string RecordingDevice::Describe(const CallRecord& record) {
-    // How many numeric arguments each call carries.
-    static const int kArgCounts[] = {0, 5, 2, 3, 1, 5, 3, 4, 0, 0, 0, 1, 1, 0, 4, 4, 4, 0, 0,
-                                     0, 0, 0, 1, 1, 6, 0, 2, 0, 6, 3, 0, 6, 1, 6, 3, 1, 1};
-    static_assert(std::size(kArgCounts) == static_cast<std::size_t>(Call::Count));
     std::ostringstream out;
     out << std::setprecision(12) << CallName(record.call) << '(';
-    const int count = kArgCounts[static_cast<std::size_t>(record.call)];
+    const int count = ArgumentCount(record.call);
     for (int i = 0; i < count; ++i) {
         out << (i ? ", " : "") << record.args[i];
     }
@@ -450,7 +127,7 @@ Result RecordingDevice::Reset(const PresentParameters& parameters) {
 std::unique_ptr<VertexBuffer> RecordingDevice::CreateVertexBuffer(std::uint32_t size,
                                                                   BufferUsage usage) {
     auto buffer = FailureOf(Call::CreateVertexBuffer) == Result::Ok && size > 0
-                      ? std::make_unique<RecordedVertexBuffer>(*this, size)
+                      ? MakeRecordedVertexBuffer(*this, size)
                       : nullptr;
     Record(Call::CreateVertexBuffer, buffer.get(), nullptr, {double(size), Code(usage)});
     return buffer;
@@ -459,7 +136,7 @@ std::unique_ptr<VertexBuffer> RecordingDevice::CreateVertexBuffer(std::uint32_t 
 std::unique_ptr<IndexBuffer>
 RecordingDevice::CreateIndexBuffer(std::uint32_t size, IndexFormat format, BufferUsage usage) {
     auto buffer = FailureOf(Call::CreateIndexBuffer) == Result::Ok && size > 0
-                      ? std::make_unique<RecordedIndexBuffer>(*this, size, format)
+                      ? MakeRecordedIndexBuffer(*this, size, format)
                       : nullptr;
     Record(Call::CreateIndexBuffer, buffer.get(), nullptr,
            {double(size), Code(format), Code(usage)});
@@ -469,7 +146,7 @@ RecordingDevice::CreateIndexBuffer(std::uint32_t size, IndexFormat format, Buffe
 std::unique_ptr<VertexDeclaration>
 RecordingDevice::CreateVertexDeclaration(std::span<const VertexElement> elements) {
     auto declaration = FailureOf(Call::CreateVertexDeclaration) == Result::Ok && !elements.empty()
-                           ? std::make_unique<RecordedDeclaration>(elements)
+                           ? MakeRecordedDeclaration(elements)
                            : nullptr;
     Record(Call::CreateVertexDeclaration, declaration.get(), nullptr, {double(elements.size())});
     return declaration;
@@ -482,8 +159,8 @@ std::unique_ptr<Texture> RecordingDevice::CreateTexture(int width, int height, i
                        !IsDepthFormat(format);
     auto texture =
         FailureOf(Call::CreateTexture) == Result::Ok && valid
-            ? std::make_unique<RecordedTexture>(
-                  *this, width, height, usage == TextureUsage::RenderTarget ? 1 : levels, format)
+            ? MakeRecordedTexture(*this, width, height,
+                                  usage == TextureUsage::RenderTarget ? 1 : levels, format)
             : nullptr;
     Record(Call::CreateTexture, texture.get(), nullptr,
            {double(width), double(height), double(levels), Code(format), Code(usage)});
@@ -495,7 +172,7 @@ std::unique_ptr<CubeTexture> RecordingDevice::CreateCubeTexture(int edgeLength, 
     const bool valid = edgeLength > 0 && edgeLength <= mCaps.maxTextureSize &&
                        RowPitch(format, edgeLength) > 0 && !IsDepthFormat(format);
     auto texture = FailureOf(Call::CreateCubeTexture) == Result::Ok && valid
-                       ? std::make_unique<RecordedCubeTexture>(*this, edgeLength, levels, format)
+                       ? MakeRecordedCubeTexture(*this, edgeLength, levels, format)
                        : nullptr;
     Record(Call::CreateCubeTexture, texture.get(), nullptr,
            {double(edgeLength), double(levels), Code(format)});
@@ -516,7 +193,7 @@ RecordingDevice::CreateDepthStencilSurface(int width, int height, Format format,
 ProgramResult RecordingDevice::CreateProgram(const ProgramSource& source) {
     ProgramResult result;
     if (FailureOf(Call::CreateProgram) == Result::Ok) {
-        result.program = std::make_unique<RecordedProgram>(source);
+        result.program = MakeRecordedProgram(source);
     } else {
         result.log = "0:1(1): error: program creation failed on request";
     }

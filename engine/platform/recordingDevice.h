@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/device.h"
+#include "engine/platform/deviceCalls.h"
 
 #include <array>
 #include <map>
@@ -10,50 +11,13 @@
 
 namespace engine::platform {
 
+class RecordedSurface;
+
 // A Device without a GPU: it records every call with its key arguments,
 // hands out real memory from Lock, and fails or answers as a test tells it.
 class RecordingDevice : public Device {
 public:
-    enum class Call : std::uint8_t {
-        TestCooperativeLevel,
-        Reset,
-        CreateVertexBuffer,
-        CreateIndexBuffer,
-        CreateVertexDeclaration,
-        CreateTexture,
-        CreateCubeTexture,
-        CreateDepthStencilSurface,
-        CreateProgram,
-        GetBackBuffer,
-        GetDepthStencilSurface,
-        SetRenderTarget,
-        GetRenderTarget,
-        SetDepthStencilSurface,
-        SetViewport,
-        StretchRect,
-        Clear,
-        BeginScene,
-        EndScene,
-        Present,
-        SaveSurfaceToPng,
-        ReadSurface,
-        SetTransform,
-        SetCullMode,
-        ApplyRenderStates,
-        SetVertexDeclaration,
-        SetStreamSource,
-        SetIndices,
-        DrawIndexedPrimitive,
-        DrawPrimitive,
-        SetProgram,
-        SetUniform,
-        SetTexture,
-        SetSamplerState,
-        Lock,   // buffers and texture levels
-        Unlock, //
-        GetSurfaceLevel,
-        Count
-    };
+    using Call = DeviceCall;
 
     // One call. `object` is the device object acted on (or created), `other`
     // a second one (StretchRect's destination, SetTexture's texture);
@@ -74,7 +38,7 @@ public:
     void ClearCalls() { mCalls.clear(); }
     std::size_t Count(Call call) const;
     void SetRecording(bool recording) { mRecording = recording; }
-    static const char* CallName(Call call);
+    static const char* CallName(Call call) { return platform::CallName(call); }
     // "Clear(3, 4278190335, 1, 0)": name and the arguments that matter.
     static std::string Describe(const CallRecord& record);
 
@@ -158,11 +122,9 @@ public:
     Result FailureOf(Call call) const { return mFailures[static_cast<std::size_t>(call)]; }
 
 private:
-    class RecordedSurface;
-
     std::vector<CallRecord> mCalls;
     bool mRecording = true;
-    std::array<Result, static_cast<std::size_t>(Call::Count)> mFailures{};
+    std::array<Result, kDeviceCallCount> mFailures{};
     Result mCooperativeLevel = Result::Ok;
     DeviceCaps mCaps;
     std::map<Format, int> mMultiSampleLimits;
