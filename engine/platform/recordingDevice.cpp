@@ -1,6 +1,7 @@
 #include "engine/platform/recordingDevice.h"
 
 #include "engine/math/matrix4x4.h"
+#include "engine/platform/deviceValidation.h"
 #include "engine/platform/recordedObjects.h"
 
 #include <algorithm>
@@ -120,13 +121,13 @@ Result RecordingDevice::Reset(const PresentParameters& parameters) {
     mDepthStencil->Resize(width, height, parameters.depthStencilFormat);
     mRenderTarget = mBackBuffer.get();
     mDepthTarget = mDepthStencil.get();
-    mInScene = false;
+    mBindings.inScene = false;
     return Result::Ok;
 }
 
 std::unique_ptr<VertexBuffer> RecordingDevice::CreateVertexBuffer(std::uint32_t size,
                                                                   BufferUsage usage) {
-    auto buffer = FailureOf(Call::CreateVertexBuffer) == Result::Ok && size > 0
+    auto buffer = FailureOf(Call::CreateVertexBuffer) == Result::Ok && ValidBufferSize(size)
                       ? MakeRecordedVertexBuffer(*this, size)
                       : nullptr;
     Record(Call::CreateVertexBuffer, buffer.get(), nullptr, {double(size), Code(usage)});
@@ -135,7 +136,7 @@ std::unique_ptr<VertexBuffer> RecordingDevice::CreateVertexBuffer(std::uint32_t 
 
 std::unique_ptr<IndexBuffer>
 RecordingDevice::CreateIndexBuffer(std::uint32_t size, IndexFormat format, BufferUsage usage) {
-    auto buffer = FailureOf(Call::CreateIndexBuffer) == Result::Ok && size > 0
+    auto buffer = FailureOf(Call::CreateIndexBuffer) == Result::Ok && ValidBufferSize(size)
                       ? MakeRecordedIndexBuffer(*this, size, format)
                       : nullptr;
     Record(Call::CreateIndexBuffer, buffer.get(), nullptr,
@@ -145,18 +146,17 @@ RecordingDevice::CreateIndexBuffer(std::uint32_t size, IndexFormat format, Buffe
 
 std::unique_ptr<VertexDeclaration>
 RecordingDevice::CreateVertexDeclaration(std::span<const VertexElement> elements) {
-    auto declaration = FailureOf(Call::CreateVertexDeclaration) == Result::Ok && !elements.empty()
-                           ? MakeRecordedDeclaration(elements)
-                           : nullptr;
+    auto declaration =
+        FailureOf(Call::CreateVertexDeclaration) == Result::Ok && ValidDeclaration(elements)
+            ? MakeRecordedDeclaration(elements)
+            : nullptr;
     Record(Call::CreateVertexDeclaration, declaration.get(), nullptr, {double(elements.size())});
     return declaration;
 }
 
 std::unique_ptr<Texture> RecordingDevice::CreateTexture(int width, int height, int levels,
                                                         Format format, TextureUsage usage) {
-    const bool valid = width > 0 && height > 0 && width <= mCaps.maxTextureSize &&
-                       height <= mCaps.maxTextureSize && RowPitch(format, width) > 0 &&
-                       !IsDepthFormat(format);
+    const bool valid = ValidTexture(mCaps, width, height, format, usage);
     auto texture =
         FailureOf(Call::CreateTexture) == Result::Ok && valid
             ? MakeRecordedTexture(*this, width, height,
@@ -169,8 +169,7 @@ std::unique_ptr<Texture> RecordingDevice::CreateTexture(int width, int height, i
 
 std::unique_ptr<CubeTexture> RecordingDevice::CreateCubeTexture(int edgeLength, int levels,
                                                                 Format format) {
-    const bool valid = edgeLength > 0 && edgeLength <= mCaps.maxTextureSize &&
-                       RowPitch(format, edgeLength) > 0 && !IsDepthFormat(format);
+    const bool valid = ValidCubeTexture(mCaps, edgeLength, format);
     auto texture = FailureOf(Call::CreateCubeTexture) == Result::Ok && valid
                        ? MakeRecordedCubeTexture(*this, edgeLength, levels, format)
                        : nullptr;
@@ -181,8 +180,8 @@ std::unique_ptr<CubeTexture> RecordingDevice::CreateCubeTexture(int edgeLength, 
 
 std::unique_ptr<Surface>
 RecordingDevice::CreateDepthStencilSurface(int width, int height, Format format, int multiSample) {
-    auto surface = FailureOf(Call::CreateDepthStencilSurface) == Result::Ok && width > 0 &&
-                           height > 0 && IsDepthFormat(format)
+    auto surface = FailureOf(Call::CreateDepthStencilSurface) == Result::Ok &&
+                           ValidDepthStencilSurface(width, height, format)
                        ? std::make_unique<RecordedSurface>(width, height, format)
                        : nullptr;
     Record(Call::CreateDepthStencilSurface, surface.get(), nullptr,
@@ -213,8 +212,7 @@ Surface* RecordingDevice::GetDepthStencilSurface() {
 
 Result RecordingDevice::SetRenderTarget(int index, Surface* surface) {
     Record(Call::SetRenderTarget, surface, nullptr, {double(index)});
-    if (index != 0 || surface == nullptr || IsDepthFormat(surface->GetFormat()) ||
-        IsCompressed(surface->GetFormat())) {
+    if (!ValidRenderTarget(index, surface)) {
         return Result::Failed;
     }
     if (FailureOf(Call::SetRenderTarget) != Result::Ok) {
@@ -231,7 +229,7 @@ Surface* RecordingDevice::GetRenderTarget(int index) {
 
 Result RecordingDevice::SetDepthStencilSurface(Surface* surface) {
     Record(Call::SetDepthStencilSurface, surface);
-    if (surface != nullptr && !IsDepthFormat(surface->GetFormat())) {
+    if (!ValidDepthTarget(surface)) {
         return Result::Failed;
     }
     if (FailureOf(Call::SetDepthStencilSurface) != Result::Ok) {
@@ -245,7 +243,7 @@ Result RecordingDevice::SetViewport(const Rect& viewport) {
     Record(Call::SetViewport, mRenderTarget, nullptr,
            {double(viewport.left), double(viewport.top), double(viewport.right),
             double(viewport.bottom)});
-    if (mRenderTarget == nullptr || !Within(viewport, *mRenderTarget)) {
+    if (!ValidViewport(viewport, mRenderTarget)) {
         return Result::Failed;
     }
     return FailureOf(Call::SetViewport);
@@ -255,10 +253,7 @@ Result RecordingDevice::StretchRect(Surface* source, const Rect* sourceRect, Sur
     const Rect rect = sourceRect ? *sourceRect : Rect{};
     Record(Call::StretchRect, source, destination,
            {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)});
-    if ((sourceRect != nullptr && (source == nullptr || !Within(rect, *source))) ||
-        source == nullptr || destination == nullptr || IsCompressed(source->GetFormat()) ||
-        IsCompressed(destination->GetFormat()) || IsDepthFormat(source->GetFormat()) ||
-        IsDepthFormat(destination->GetFormat())) {
+    if (!ValidStretch(source, sourceRect, destination)) {
         return Result::Failed;
     }
     return FailureOf(Call::StretchRect);
@@ -268,27 +263,27 @@ Result RecordingDevice::Clear(std::uint32_t flags, std::uint32_t color, float z,
                               std::uint32_t stencil) {
     Record(Call::Clear, nullptr, nullptr,
            {double(flags), double(color), double(z), double(stencil)});
-    return FailureOf(Call::Clear);
+    return ValidClear(flags) ? FailureOf(Call::Clear) : Result::Failed;
 }
 
 Result RecordingDevice::BeginScene() {
     Record(Call::BeginScene, nullptr);
-    if (mInScene) {
+    if (mBindings.inScene) {
         return Result::Failed;
     }
     if (FailureOf(Call::BeginScene) != Result::Ok) {
         return FailureOf(Call::BeginScene);
     }
-    mInScene = true;
+    mBindings.inScene = true;
     return Result::Ok;
 }
 
 Result RecordingDevice::EndScene() {
     Record(Call::EndScene, nullptr);
-    if (!mInScene) {
+    if (!mBindings.inScene) {
         return Result::Failed;
     }
-    mInScene = false;
+    mBindings.inScene = false;
     return FailureOf(Call::EndScene);
 }
 
@@ -302,7 +297,7 @@ Result RecordingDevice::Present() {
 
 Result RecordingDevice::SaveSurfaceToPng(Surface* surface, const std::string& path) {
     Record(Call::SaveSurfaceToPng, surface);
-    if (surface == nullptr || IsCompressed(surface->GetFormat())) {
+    if (!ValidReadback(surface)) {
         return Result::Failed;
     }
     if (FailureOf(Call::SaveSurfaceToPng) != Result::Ok) {
@@ -315,7 +310,7 @@ Result RecordingDevice::SaveSurfaceToPng(Surface* surface, const std::string& pa
 // No pixels are kept: a readable surface reads as transparent black.
 Result RecordingDevice::ReadSurface(Surface* surface, std::vector<std::uint8_t>& rgba) {
     Record(Call::ReadSurface, surface);
-    if (surface == nullptr || IsCompressed(surface->GetFormat())) {
+    if (!ValidReadback(surface)) {
         return Result::Failed;
     }
     if (FailureOf(Call::ReadSurface) != Result::Ok) {
@@ -350,15 +345,18 @@ void RecordingDevice::ApplyRenderStates(const RenderStates& states) {
 
 void RecordingDevice::SetVertexDeclaration(VertexDeclaration* declaration) {
     Record(Call::SetVertexDeclaration, declaration);
+    mBindings.declaration = declaration;
 }
 
 void RecordingDevice::SetStreamSource(VertexBuffer* buffer, std::uint32_t offset,
                                       std::uint32_t stride) {
     Record(Call::SetStreamSource, buffer, nullptr, {double(offset), double(stride)});
+    mBindings.stream = buffer;
 }
 
 void RecordingDevice::SetIndices(IndexBuffer* buffer) {
     Record(Call::SetIndices, buffer);
+    mBindings.indices = buffer;
 }
 
 Result RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex,
@@ -368,24 +366,19 @@ Result RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexI
     Record(Call::DrawIndexedPrimitive, nullptr, nullptr,
            {Code(type), double(baseVertexIndex), double(minIndex), double(numVertices),
             double(startIndex), double(primitiveCount)});
-    if (!mInScene) {
-        return Result::Failed;
-    }
-    return FailureOf(Call::DrawIndexedPrimitive);
+    return ValidDraw(mBindings, true) ? FailureOf(Call::DrawIndexedPrimitive) : Result::Failed;
 }
 
 Result RecordingDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                                       std::uint32_t primitiveCount) {
     Record(Call::DrawPrimitive, nullptr, nullptr,
            {Code(type), double(startVertex), double(primitiveCount)});
-    if (!mInScene) {
-        return Result::Failed;
-    }
-    return FailureOf(Call::DrawPrimitive);
+    return ValidDraw(mBindings, false) ? FailureOf(Call::DrawPrimitive) : Result::Failed;
 }
 
 void RecordingDevice::SetProgram(Program* program) {
     Record(Call::SetProgram, program);
+    mBindings.program = program;
 }
 
 void RecordingDevice::SetUniform(Program* program, int location, UniformType type,

@@ -2,6 +2,7 @@
 
 #include "engine/platform/device.h"
 #include "engine/platform/deviceCalls.h"
+#include "engine/platform/deviceValidation.h"
 
 #include <array>
 #include <map>
@@ -54,7 +55,7 @@ public:
     // unless told otherwise, 0 for all others; a negative limit makes the
     // format unusable as a back buffer at any sample count.
     void SetMultiSampleLimit(Format format, int maxSamples);
-    bool InScene() const { return mInScene; }
+    bool InScene() const { return mBindings.inScene; }
     const RenderStates& LastRenderStates() const { return mRenderStates; }
     const std::vector<std::string>& SavedPaths() const { return mSavedPaths; }
     // Values last written to a program's uniform location (empty if none).
@@ -133,7 +134,7 @@ private:
     std::unique_ptr<RecordedSurface> mDepthStencil;
     Surface* mRenderTarget = nullptr;
     Surface* mDepthTarget = nullptr;
-    bool mInScene = false;
+    DrawBindings mBindings;
     RenderStates mRenderStates;
     std::array<std::array<float, 16>, kTransformCount> mTransforms{};
     std::vector<std::string> mSavedPaths;

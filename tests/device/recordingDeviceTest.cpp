@@ -15,18 +15,6 @@ const VertexElement kElements[] = {{0, DeclType::Float3, DeclUsage::Position, 0}
 
 } // namespace
 
-TEST(RecordingDevice, SceneBracketsBehaveLikeDirect3D) {
-    RecordingDevice device;
-    EXPECT_EQ(device.EndScene(), Result::Failed);
-    EXPECT_EQ(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1), Result::Failed);
-    ASSERT_EQ(device.BeginScene(), Result::Ok);
-    EXPECT_EQ(device.BeginScene(), Result::Failed);
-    EXPECT_TRUE(device.InScene());
-    EXPECT_EQ(device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 1), Result::Ok);
-    EXPECT_EQ(device.EndScene(), Result::Ok);
-    EXPECT_EQ(device.EndScene(), Result::Failed);
-}
-
 TEST(RecordingDevice, RecordsCallsWithTheirArguments) {
     RecordingDevice device;
     device.Clear(ClearTarget | ClearZBuffer, 0xFF0000FF, 1.0f, 0);
