@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/deviceCalls.h"
+#include "engine/platform/deviceValidation.h"
 #include "support/forwardingDevice.h"
 
 #include <cstdint>
@@ -201,7 +202,7 @@ public:
     void SetUniform(engine::platform::Program* program, int location,
                     engine::platform::UniformType type, const void* values, int count) override {
         Inner().SetUniform(program, location, type, values, count);
-        if (!taping || program == nullptr || location < 0 || count <= 0)
+        if (!taping || !engine::platform::ValidUniform(program, location, count))
             return;
         const auto* first = static_cast<const std::uint32_t*>(values);
         const auto words =

@@ -75,6 +75,23 @@ bool ValidReadback(const Surface* surface) {
     return ColourSurface(surface);
 }
 
+bool ValidLockRange(std::uint32_t offset, std::uint32_t size, std::uint32_t bufferSize) {
+    return offset <= bufferSize && (size == 0 || size <= bufferSize - offset);
+}
+
+bool ValidLevel(int level, int levelCount) {
+    return level >= 0 && level < levelCount;
+}
+
+bool ValidCubeLevel(CubeFace face, int level, int levelCount) {
+    const int index = static_cast<int>(face);
+    return index >= 0 && index < 6 && ValidLevel(level, levelCount);
+}
+
+bool ValidUniform(const Program* program, int location, int count) {
+    return program != nullptr && location >= 0 && count > 0;
+}
+
 bool ValidDraw(const DrawBindings& bindings, bool indexed) {
     return bindings.inScene && bindings.program != nullptr && bindings.declaration != nullptr &&
            bindings.stream != nullptr && (!indexed || bindings.indices != nullptr);

@@ -28,6 +28,15 @@ bool ValidClear(std::uint32_t flags);
 // ReadSurface and SaveSurfaceToPng: an uncompressed colour surface.
 bool ValidReadback(const Surface* surface);
 
+// Buffer Lock: bytes [offset, offset + size) on the buffer, size 0 to its end.
+bool ValidLockRange(std::uint32_t offset, std::uint32_t size, std::uint32_t bufferSize);
+// Texture levels and cube faces that exist.
+bool ValidLevel(int level, int levelCount);
+bool ValidCubeLevel(CubeFace face, int level, int levelCount);
+// SetUniform writes a program's location; -1, a uniform the linker left
+// out, is ignored.
+bool ValidUniform(const Program* program, int location, int count);
+
 // What a draw needs bound; both devices keep it as calls set it.
 struct DrawBindings {
     bool inScene = false;

@@ -1,5 +1,7 @@
 #include "engine/platform/recordedObjects.h"
 
+#include "engine/platform/deviceValidation.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -16,8 +18,8 @@ public:
     void* LockBytes(const void* self, std::uint32_t offset, std::uint32_t size,
                     std::uint32_t flags) {
         mDevice.Record(Call::Lock, self, nullptr, {double(offset), double(size), double(flags)});
-        if (mDevice.FailureOf(Call::Lock) != Result::Ok || mLocked || offset > mBytes.size() ||
-            (size != 0 && size > mBytes.size() - offset)) {
+        if (mDevice.FailureOf(Call::Lock) != Result::Ok || mLocked ||
+            !ValidLockRange(offset, size, ByteSize())) {
             return nullptr;
         }
         mLocked = true;
@@ -159,6 +161,32 @@ private:
     std::vector<UniformInfo> mUniforms;
 };
 
+// Texture levels, a cube's faces one after another, each locked once until
+// it is unlocked.
+class LevelStore {
+public:
+    void Add(std::uint32_t bytes) {
+        mBytes.emplace_back(bytes);
+        mLocked.push_back(false);
+    }
+    std::uint8_t* Lock(int index) {
+        if (mLocked[index]) {
+            return nullptr;
+        }
+        mLocked[index] = true;
+        return mBytes[index].data();
+    }
+    bool Unlock(int index) {
+        const bool locked = mLocked[index];
+        mLocked[index] = false;
+        return locked;
+    }
+
+private:
+    std::vector<std::vector<std::uint8_t>> mBytes;
+    std::vector<bool> mLocked;
+};
+
 class RecordedTexture final : public Texture {
 public:
     RecordedTexture(RecordingDevice& device, int width, int height, int levels, Format format)
@@ -167,30 +195,33 @@ public:
         for (int level = 0; level < count; ++level) {
             const int w = std::max(1, width >> level);
             const int h = std::max(1, height >> level);
-            mLevels.emplace_back(LevelSize(format, w, h));
+            mLevels.Add(LevelSize(format, w, h));
             mSurfaces.push_back(std::make_unique<RecordedSurface>(w, h, format));
         }
     }
-    int LevelCount() const override { return static_cast<int>(mLevels.size()); }
+    int LevelCount() const override { return static_cast<int>(mSurfaces.size()); }
     Format GetFormat() const override { return mFormat; }
     int Width() const override { return mWidth; }
     int Height() const override { return mHeight; }
     LockedRect Lock(int level) override {
         mDevice.Record(Call::Lock, this, nullptr, {double(level)});
-        if (mDevice.FailureOf(Call::Lock) != Result::Ok || level < 0 || level >= LevelCount()) {
+        if (mDevice.FailureOf(Call::Lock) != Result::Ok || !ValidLevel(level, LevelCount())) {
             return {};
         }
-        return {mLevels[level].data(), RowPitch(mFormat, std::max(1, mWidth >> level))};
+        std::uint8_t* bits = mLevels.Lock(level);
+        return bits ? LockedRect{bits, RowPitch(mFormat, std::max(1, mWidth >> level))}
+                    : LockedRect{};
     }
     Result Unlock(int level) override {
         mDevice.Record(Call::Unlock, this, nullptr, {double(level)});
-        return level >= 0 && level < LevelCount() ? mDevice.FailureOf(Call::Unlock)
-                                                  : Result::Failed;
+        return ValidLevel(level, LevelCount()) && mLevels.Unlock(level)
+                   ? mDevice.FailureOf(Call::Unlock)
+                   : Result::Failed;
     }
     Surface* GetSurfaceLevel(int level) override {
         mDevice.Record(Call::GetSurfaceLevel, this, nullptr, {double(level)});
-        if (mDevice.FailureOf(Call::GetSurfaceLevel) != Result::Ok || level < 0 ||
-            level >= LevelCount()) {
+        if (mDevice.FailureOf(Call::GetSurfaceLevel) != Result::Ok ||
+            !ValidLevel(level, LevelCount())) {
             return nullptr;
         }
         return mSurfaces[level].get();
@@ -200,7 +231,7 @@ private:
     RecordingDevice& mDevice;
     int mWidth, mHeight;
     Format mFormat;
-    std::vector<std::vector<std::uint8_t>> mLevels;
+    LevelStore mLevels;
     std::vector<std::unique_ptr<RecordedSurface>> mSurfaces;
 };
 
@@ -212,7 +243,7 @@ public:
         for (int face = 0; face < 6; ++face) {
             for (int level = 0; level < mLevelCount; ++level) {
                 const int e = std::max(1, edge >> level);
-                mLevels.emplace_back(LevelSize(format, e, e));
+                mLevels.Add(LevelSize(format, e, e));
             }
         }
     }
@@ -221,15 +252,20 @@ public:
     int EdgeLength() const override { return mEdge; }
     LockedRect Lock(CubeFace face, int level) override {
         mDevice.Record(Call::Lock, this, nullptr, {Code(face), double(level)});
-        if (mDevice.FailureOf(Call::Lock) != Result::Ok || level < 0 || level >= mLevelCount) {
+        if (mDevice.FailureOf(Call::Lock) != Result::Ok ||
+            !ValidCubeLevel(face, level, mLevelCount)) {
             return {};
         }
-        return {mLevels[static_cast<int>(face) * mLevelCount + level].data(),
-                RowPitch(mFormat, std::max(1, mEdge >> level))};
+        std::uint8_t* bits = mLevels.Lock(static_cast<int>(face) * mLevelCount + level);
+        return bits ? LockedRect{bits, RowPitch(mFormat, std::max(1, mEdge >> level))}
+                    : LockedRect{};
     }
     Result Unlock(CubeFace face, int level) override {
         mDevice.Record(Call::Unlock, this, nullptr, {Code(face), double(level)});
-        return level >= 0 && level < mLevelCount ? mDevice.FailureOf(Call::Unlock) : Result::Failed;
+        return ValidCubeLevel(face, level, mLevelCount) &&
+                       mLevels.Unlock(static_cast<int>(face) * mLevelCount + level)
+                   ? mDevice.FailureOf(Call::Unlock)
+                   : Result::Failed;
     }
 
 private:
@@ -237,7 +273,7 @@ private:
     int mEdge;
     Format mFormat;
     int mLevelCount;
-    std::vector<std::vector<std::uint8_t>> mLevels;
+    LevelStore mLevels;
 };
 
 } // namespace

@@ -395,7 +395,7 @@ void RecordingDevice::SetUniform(Program* program, int location, UniformType typ
         }
     }
     Record(Call::SetUniform, program, nullptr, args);
-    if (location < 0 || count <= 0 || components == 0) {
+    if (!ValidUniform(program, location, count) || components == 0) {
         return;
     }
     std::vector<std::int32_t>& stored = mUniforms[{program, location}];

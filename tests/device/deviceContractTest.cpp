@@ -193,6 +193,43 @@ TYPED_TEST(DeviceContract, ReadingBackTakesColourSurfaces) {
     EXPECT_EQ(device.SaveSurfaceToPng(nullptr, "none.png"), Result::Failed);
 }
 
+TYPED_TEST(DeviceContract, LocksStayOnTheBufferAndLevelsAndHoldOnce) {
+    Device& device = this->D();
+    auto buffer = device.CreateVertexBuffer(64, BufferUsage::Dynamic);
+    EXPECT_EQ(buffer->Lock(60, 8, LockNone), nullptr) << "past the end";
+    EXPECT_EQ(buffer->Lock(65, 0, LockNone), nullptr) << "starting past the end";
+    EXPECT_EQ(buffer->Unlock(), Result::Failed) << "not locked";
+    ASSERT_NE(buffer->Lock(56, 8, LockNone), nullptr);
+    EXPECT_EQ(buffer->Lock(0, 0, LockNone), nullptr) << "locked twice";
+    EXPECT_EQ(buffer->Unlock(), Result::Ok);
+
+    auto texture = device.CreateTexture(8, 8, 0, Format::A8R8G8B8, TextureUsage::Static);
+    ASSERT_EQ(texture->LevelCount(), 4);
+    for (const int level : {-1, 4}) {
+        EXPECT_EQ(texture->Lock(level).bits, nullptr) << level;
+        EXPECT_EQ(texture->Unlock(level), Result::Failed) << level;
+        EXPECT_EQ(texture->GetSurfaceLevel(level), nullptr) << level;
+    }
+    EXPECT_EQ(texture->Unlock(3), Result::Failed) << "not locked";
+    const LockedRect rect = texture->Lock(3);
+    ASSERT_NE(rect.bits, nullptr);
+    EXPECT_EQ(rect.pitch, 4u);
+    EXPECT_EQ(texture->Lock(3).bits, nullptr) << "locked twice";
+    std::memset(rect.bits, 0, 4);
+    EXPECT_EQ(texture->Unlock(3), Result::Ok);
+    EXPECT_EQ(texture->GetSurfaceLevel(3)->Width(), 1);
+
+    auto cube = device.CreateCubeTexture(4, 1, Format::A8R8G8B8);
+    EXPECT_EQ(cube->Lock(static_cast<CubeFace>(6), 0).bits, nullptr);
+    EXPECT_EQ(cube->Lock(CubeFace::PositiveX, 1).bits, nullptr);
+    EXPECT_EQ(cube->Unlock(CubeFace::NegativeZ, 0), Result::Failed) << "not locked";
+    const LockedRect face = cube->Lock(CubeFace::NegativeZ, 0);
+    ASSERT_NE(face.bits, nullptr);
+    std::memset(face.bits, 0, 4 * 4 * 4);
+    EXPECT_EQ(cube->Lock(CubeFace::NegativeZ, 0).bits, nullptr) << "locked twice";
+    EXPECT_EQ(cube->Unlock(CubeFace::NegativeZ, 0), Result::Ok);
+}
+
 TYPED_TEST(DeviceContract, DrawsNeedASceneAndEverythingBound) {
     Device& device = this->D();
     const VertexElement elements[] = {{0, DeclType::Float3, DeclUsage::Position, 0}};
