@@ -39,7 +39,6 @@ public:
     void ClearCalls() { mCalls.clear(); }
     std::size_t Count(Call call) const;
     void SetRecording(bool recording) { mRecording = recording; }
-    static const char* CallName(Call call) { return platform::CallName(call); }
     // "Clear(3, 4278190335, 1, 0)": name and the arguments that matter.
     static std::string Describe(const CallRecord& record);
 
