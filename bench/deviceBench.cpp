@@ -40,8 +40,12 @@ void RecordingDraw(benchmark::State& state) {
     auto indices = device.CreateIndexBuffer(1024, IndexFormat::Index16, BufferUsage::Static);
     ProgramResult program = device.CreateProgram(
         {"#version 330 core\nuniform mat4 WorldViewProjection;\n", "#version 330 core\n", {}});
+    const VertexElement position[] = {{0, DeclType::Float3, DeclUsage::Position, 0}};
+    auto declaration = device.CreateVertexDeclaration(position);
     const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     device.BeginScene();
+    device.SetProgram(program.program.get());
+    device.SetVertexDeclaration(declaration.get());
     device.SetUniform(program.program.get(), 0, UniformType::Float4x4, matrix); // first store
     const long before = kovra::bench::AllocationCount();
     for (auto _ : state) {

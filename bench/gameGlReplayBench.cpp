@@ -89,8 +89,8 @@ void BM_EngineAgainstRawGl(benchmark::State& state) {
     const bool steady = taping->tape.size() == tape.size();
     double primitives = 0.0;
     for (const kovra::bench::TapedCall& call : tape)
-        if (call.kind == kovra::bench::TapedCall::Kind::DrawIndexed ||
-            call.kind == kovra::bench::TapedCall::Kind::Draw)
+        if (call.kind == kovra::bench::TapedCall::Kind::DrawIndexedPrimitive ||
+            call.kind == kovra::bench::TapedCall::Kind::DrawPrimitive)
             primitives += call.c;
 
     SDL_Window* window = engine::core::CWin32Window::Get()->Window()->Handle();

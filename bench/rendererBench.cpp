@@ -92,11 +92,22 @@ struct Scene {
     }
 
     void Build(int objects) {
+        if (!declaration) {
+            const engine::platform::VertexElement position[] = {
+                {0, engine::platform::DeclType::Float3, engine::platform::DeclUsage::Position, 0}};
+            declaration = device->CreateVertexDeclaration(position);
+            vertices = device->CreateVertexBuffer(24 * 12, engine::platform::BufferUsage::Static);
+            indices = device->CreateIndexBuffer(36 * 2, engine::platform::IndexFormat::Index16,
+                                                engine::platform::BufferUsage::Static);
+        }
         auto root = std::make_shared<engine::gfx::Node>(nullptr);
         for (int i = 0; i < objects; ++i) {
             auto object = std::make_shared<engine::gfx::RenderObject>();
             // Scattered over the effects so that the sort has work to do.
             object->effect = effects[static_cast<std::size_t>((i * 7) % kEffects)];
+            object->vertexDeclaration = declaration.get();
+            object->vertexBuffer = vertices.get();
+            object->indexBuffer = indices.get();
             object->vertexCount = 24;
             object->primitiveCount = 12;
             // One object in 16 lies behind the camera and is culled.
@@ -109,6 +120,10 @@ struct Scene {
     engine::platform::RecordingDevice* device = nullptr;
     engine::gfx::Renderer renderer;
     std::vector<std::shared_ptr<engine::gfx::Effect>> effects;
+    // What the objects draw from; the device refuses a draw without them.
+    std::unique_ptr<engine::platform::VertexDeclaration> declaration;
+    std::unique_ptr<engine::platform::VertexBuffer> vertices;
+    std::unique_ptr<engine::platform::IndexBuffer> indices;
 };
 
 Scene& TheScene() {

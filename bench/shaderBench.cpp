@@ -68,7 +68,11 @@ void ShaderRender(benchmark::State& state) {
         auto vertices = device.CreateVertexBuffer(48, platform::BufferUsage::Static);
         auto indices = device.CreateIndexBuffer(6, platform::IndexFormat::Index16,
                                                 platform::BufferUsage::Static);
+        const platform::VertexElement position[] = {
+            {0, platform::DeclType::Float3, platform::DeclUsage::Position, 0}};
+        auto declaration = device.CreateVertexDeclaration(position);
         gfx::RenderObject object;
+        object.vertexDeclaration = declaration.get();
         object.vertexBuffer = vertices.get();
         object.indexBuffer = indices.get();
         object.vertexCount = 3;

@@ -79,20 +79,20 @@ private:
 
     void Translate(const TapedCall& call, engine::platform::Surface* backBuffer) {
         switch (call.kind) {
-        case Kind::RenderTarget:
+        case Kind::SetRenderTarget:
             mColour = static_cast<engine::platform::Surface*>(const_cast<void*>(call.object));
             mViewport = {0, 0, mColour->Width(), mColour->Height()};
             break;
-        case Kind::Viewport:
+        case Kind::SetViewport:
             mViewport = call.rect;
             break;
-        case Kind::DepthTarget:
+        case Kind::SetDepthStencilSurface:
             mDepth = static_cast<engine::platform::Surface*>(const_cast<void*>(call.object));
             break;
         case Kind::Clear:
             Clear(call);
             break;
-        case Kind::Stretch: {
+        case Kind::StretchRect: {
             auto* from = static_cast<const GlSurface*>(call.object);
             auto* to = static_cast<const GlSurface*>(call.other);
             const GLuint read = Framebuffer(from, nullptr), draw = Framebuffer(to, nullptr);
@@ -120,34 +120,34 @@ private:
             });
             break;
         }
-        case Kind::Cull:
+        case Kind::SetCullMode:
             mWanted.cullMode = call.states.cullMode;
             break;
-        case Kind::States:
+        case Kind::ApplyRenderStates:
             mWanted = call.states;
             break;
-        case Kind::Declaration:
+        case Kind::SetVertexDeclaration:
             mDeclaration = static_cast<const engine::platform::GlDeclaration*>(call.object);
             break;
-        case Kind::Stream:
+        case Kind::SetStreamSource:
             mStream = static_cast<const engine::platform::GlVertexBuffer*>(call.object);
             mStreamOffset = call.a;
             mStreamStride = call.b;
             break;
-        case Kind::Indices:
+        case Kind::SetIndices:
             mIndices = static_cast<const engine::platform::GlIndexBuffer*>(call.object);
             break;
-        case Kind::DrawIndexed:
-        case Kind::Draw:
+        case Kind::DrawIndexedPrimitive:
+        case Kind::DrawPrimitive:
             Draw(call);
             break;
-        case Kind::Program:
+        case Kind::SetProgram:
             mProgram = static_cast<engine::platform::GlProgram*>(const_cast<void*>(call.object));
             break;
-        case Kind::Uniform:
+        case Kind::SetUniform:
             Uniform(call);
             break;
-        case Kind::Texture: {
+        case Kind::SetTexture: {
             if (call.a >= mWantedTextures.size())
                 break;
             GLuint name = 0;
@@ -161,11 +161,13 @@ private:
             mUsedUnits |= 1u << call.a;
             break;
         }
-        case Kind::Sampler:
+        case Kind::SetSamplerState:
             if (call.a >= mWantedSamplers.size())
                 break;
             mWantedSamplers[call.a] = Sampler(call.sampler);
             mUsedUnits |= 1u << call.a;
+            break;
+        default: // a taping device keeps no other calls
             break;
         }
     }
@@ -392,7 +394,7 @@ private:
 
     void Draw(const TapedCall& call) {
         using namespace engine::platform;
-        const bool indexed = call.kind == Kind::DrawIndexed;
+        const bool indexed = call.kind == Kind::DrawIndexedPrimitive;
         Targets();
         States();
         if (mProgram != mBoundProgram) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/platform/deviceCalls.h"
+#include "engine/platform/deviceValidation.h"
 #include "support/forwardingDevice.h"
 
 #include <cstdint>
@@ -10,25 +12,7 @@ namespace kovra::bench {
 
 // One device call of a frame, with the arguments its replay needs.
 struct TapedCall {
-    enum class Kind : std::uint8_t {
-        RenderTarget,
-        DepthTarget,
-        Clear,
-        Stretch,
-        Viewport,
-        Present,
-        Cull,
-        States,
-        Declaration,
-        Stream,
-        Indices,
-        DrawIndexed,
-        Draw,
-        Program,
-        Uniform,
-        Texture,
-        Sampler,
-    };
+    using Kind = engine::platform::DeviceCall;
     Kind kind = Kind::Present;
     const void* object = nullptr;
     const void* other = nullptr;
@@ -55,12 +39,12 @@ public:
     void StartTape() {
         tape.clear();
         {
-            TapedCall call = Make(TapedCall::Kind::RenderTarget);
+            TapedCall call = Make(TapedCall::Kind::SetRenderTarget);
             call.object = Inner().GetRenderTarget(0);
             Keep(std::move(call));
         }
         {
-            TapedCall call = Make(TapedCall::Kind::DepthTarget);
+            TapedCall call = Make(TapedCall::Kind::SetDepthStencilSurface);
             call.object = mDepth;
             Keep(std::move(call));
         }
@@ -78,7 +62,7 @@ public:
     Result SetRenderTarget(int index, Surface* surface) override {
         const Result result = Inner().SetRenderTarget(index, surface);
         if (taping && result == Result::Ok) {
-            TapedCall call = Make(TapedCall::Kind::RenderTarget);
+            TapedCall call = Make(TapedCall::Kind::SetRenderTarget);
             call.object = surface;
             Keep(std::move(call));
         }
@@ -89,7 +73,7 @@ public:
         if (result == Result::Ok)
             mDepth = surface;
         if (taping && result == Result::Ok) {
-            TapedCall call = Make(TapedCall::Kind::DepthTarget);
+            TapedCall call = Make(TapedCall::Kind::SetDepthStencilSurface);
             call.object = surface;
             Keep(std::move(call));
         }
@@ -98,7 +82,7 @@ public:
     Result SetViewport(const engine::platform::Rect& viewport) override {
         const Result result = Inner().SetViewport(viewport);
         if (taping && result == Result::Ok) {
-            TapedCall call = Make(TapedCall::Kind::Viewport);
+            TapedCall call = Make(TapedCall::Kind::SetViewport);
             call.rect = viewport;
             Keep(std::move(call));
         }
@@ -108,7 +92,7 @@ public:
                        Surface* destination) override {
         const Result result = Inner().StretchRect(source, sourceRect, destination);
         if (taping && result == Result::Ok) {
-            TapedCall call = Make(TapedCall::Kind::Stretch);
+            TapedCall call = Make(TapedCall::Kind::StretchRect);
             call.object = source;
             call.other = destination;
             call.rect = sourceRect ? *sourceRect : engine::platform::Rect{};
@@ -140,7 +124,7 @@ public:
     void SetCullMode(engine::platform::CullMode mode) override {
         Inner().SetCullMode(mode);
         if (taping) {
-            TapedCall call = Make(TapedCall::Kind::Cull);
+            TapedCall call = Make(TapedCall::Kind::SetCullMode);
             call.states.cullMode = mode;
             Keep(std::move(call));
         }
@@ -148,7 +132,7 @@ public:
     void ApplyRenderStates(const engine::platform::RenderStates& states) override {
         Inner().ApplyRenderStates(states);
         if (taping) {
-            TapedCall call = Make(TapedCall::Kind::States);
+            TapedCall call = Make(TapedCall::Kind::ApplyRenderStates);
             call.states = states;
             Keep(std::move(call));
         }
@@ -156,7 +140,7 @@ public:
     void SetVertexDeclaration(engine::platform::VertexDeclaration* declaration) override {
         Inner().SetVertexDeclaration(declaration);
         if (taping) {
-            TapedCall call = Make(TapedCall::Kind::Declaration);
+            TapedCall call = Make(TapedCall::Kind::SetVertexDeclaration);
             call.object = declaration;
             Keep(std::move(call));
         }
@@ -165,7 +149,7 @@ public:
                          std::uint32_t stride) override {
         Inner().SetStreamSource(buffer, offset, stride);
         if (taping) {
-            TapedCall call = Make(TapedCall::Kind::Stream);
+            TapedCall call = Make(TapedCall::Kind::SetStreamSource);
             call.object = buffer;
             call.a = offset;
             call.b = stride;
@@ -175,7 +159,7 @@ public:
     void SetIndices(engine::platform::IndexBuffer* buffer) override {
         Inner().SetIndices(buffer);
         if (taping) {
-            TapedCall call = Make(TapedCall::Kind::Indices);
+            TapedCall call = Make(TapedCall::Kind::SetIndices);
             call.object = buffer;
             Keep(std::move(call));
         }
@@ -186,7 +170,7 @@ public:
         const Result result = Inner().DrawIndexedPrimitive(type, baseVertexIndex, minIndex,
                                                            numVertices, startIndex, primitiveCount);
         if (taping && result == Result::Ok) {
-            TapedCall call = Make(TapedCall::Kind::DrawIndexed);
+            TapedCall call = Make(TapedCall::Kind::DrawIndexedPrimitive);
             call.a = static_cast<std::uint32_t>(type);
             call.b = startIndex;
             call.c = primitiveCount;
@@ -199,7 +183,7 @@ public:
                          std::uint32_t primitiveCount) override {
         const Result result = Inner().DrawPrimitive(type, startVertex, primitiveCount);
         if (taping && result == Result::Ok) {
-            TapedCall call = Make(TapedCall::Kind::Draw);
+            TapedCall call = Make(TapedCall::Kind::DrawPrimitive);
             call.a = static_cast<std::uint32_t>(type);
             call.b = startVertex;
             call.c = primitiveCount;
@@ -210,7 +194,7 @@ public:
     void SetProgram(engine::platform::Program* program) override {
         Inner().SetProgram(program);
         if (taping) {
-            TapedCall call = Make(TapedCall::Kind::Program);
+            TapedCall call = Make(TapedCall::Kind::SetProgram);
             call.object = program;
             Keep(std::move(call));
         }
@@ -218,13 +202,13 @@ public:
     void SetUniform(engine::platform::Program* program, int location,
                     engine::platform::UniformType type, const void* values, int count) override {
         Inner().SetUniform(program, location, type, values, count);
-        if (!taping || program == nullptr || location < 0 || count <= 0)
+        if (!taping || !engine::platform::ValidUniform(program, location, count))
             return;
         const auto* first = static_cast<const std::uint32_t*>(values);
         const auto words =
             static_cast<std::size_t>(engine::platform::UniformComponents(type) * count);
         {
-            TapedCall call = Make(TapedCall::Kind::Uniform);
+            TapedCall call = Make(TapedCall::Kind::SetUniform);
             call.object = program;
             call.a = static_cast<std::uint32_t>(location);
             call.b = static_cast<std::uint32_t>(count);
@@ -236,7 +220,7 @@ public:
     void SetTexture(int unit, engine::platform::BaseTexture* texture) override {
         Inner().SetTexture(unit, texture);
         if (taping) {
-            TapedCall call = Make(TapedCall::Kind::Texture);
+            TapedCall call = Make(TapedCall::Kind::SetTexture);
             call.object = texture;
             call.a = static_cast<std::uint32_t>(unit);
             Keep(std::move(call));
@@ -245,7 +229,7 @@ public:
     void SetSamplerState(int unit, const engine::platform::SamplerState& state) override {
         Inner().SetSamplerState(unit, state);
         if (taping) {
-            TapedCall call = Make(TapedCall::Kind::Sampler);
+            TapedCall call = Make(TapedCall::Kind::SetSamplerState);
             call.a = static_cast<std::uint32_t>(unit);
             call.sampler = state;
             Keep(std::move(call));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/device.h"
+#include "engine/platform/deviceValidation.h"
 #include "engine/platform/glDeviceLink.h"
 
 #include <epoxy/gl.h>
@@ -28,7 +29,7 @@ public:
     }
 
     void* Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t flags) {
-        if (mLocked || offset > mSize || (size != 0 && size > mSize - offset)) {
+        if (mLocked || !ValidLockRange(offset, size, mSize)) {
             return nullptr;
         }
         mOffset = offset;

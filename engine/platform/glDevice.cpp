@@ -1,6 +1,7 @@
 #include "engine/platform/glDevice.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/deviceValidation.h"
 #include "engine/platform/glDeviceState.h"
 #include "engine/platform/libraryPin.h"
 
@@ -192,6 +193,9 @@ void GlDevice::OnWindowMessage(const WindowMessage& message) {
 }
 
 Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z, std::uint32_t stencil) {
+    if (!ValidClear(flags)) {
+        return Result::Failed;
+    }
     const State& s = *mState;
     BindTargets();
     GLbitfield bits = 0;
@@ -212,9 +216,6 @@ Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z, std::u
         bits |= GL_STENCIL_BUFFER_BIT;
         glStencilMask(0xFF);
         glClearStencil(static_cast<GLint>(stencil));
-    }
-    if (bits == 0) {
-        return Result::Failed;
     }
     // Direct3D clears the viewport only; OpenGL clears what the scissor leaves.
     if (s.viewportPartial) {

@@ -1,3 +1,4 @@
+#include "engine/platform/deviceValidation.h"
 #include "engine/platform/glDeviceState.h"
 #include "engine/platform/glEnums.h"
 
@@ -6,7 +7,7 @@
 namespace engine::platform {
 
 std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(std::uint32_t size, BufferUsage usage) {
-    if (size == 0) {
+    if (!ValidBufferSize(size)) {
         return nullptr;
     }
     return std::make_unique<GlVertexBuffer>(mState->link, size, usage);
@@ -14,18 +15,15 @@ std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(std::uint32_t size, B
 
 std::unique_ptr<IndexBuffer> GlDevice::CreateIndexBuffer(std::uint32_t size, IndexFormat format,
                                                          BufferUsage usage) {
-    return size == 0 ? nullptr : std::make_unique<GlIndexBuffer>(mState->link, size, format, usage);
+    return !ValidBufferSize(size)
+               ? nullptr
+               : std::make_unique<GlIndexBuffer>(mState->link, size, format, usage);
 }
 
 std::unique_ptr<VertexDeclaration>
 GlDevice::CreateVertexDeclaration(std::span<const VertexElement> elements) {
-    for (const VertexElement& element : elements) {
-        if (AttributeSlot(element.usage, element.usageIndex) < 0 ||
-            static_cast<std::uint8_t>(element.type) > static_cast<std::uint8_t>(DeclType::UByte4)) {
-            return nullptr;
-        }
-    }
-    return elements.empty() ? nullptr : std::make_unique<GlDeclaration>(mState->link, elements);
+    return ValidDeclaration(elements) ? std::make_unique<GlDeclaration>(mState->link, elements)
+                                      : nullptr;
 }
 
 void GlDevice::SetVertexDeclaration(VertexDeclaration* declaration) {
@@ -57,8 +55,7 @@ void GlDevice::SetIndices(IndexBuffer* buffer) {
 
 bool GlDevice::PrepareDraw(bool indexed) {
     State& s = *mState;
-    if (!s.inScene || s.program == nullptr || s.declaration == nullptr || s.stream == nullptr ||
-        (indexed && s.indices == nullptr)) {
+    if (!ValidDraw({s.inScene, s.program, s.declaration, s.stream, s.indices}, indexed)) {
         return false;
     }
     BindTargets();

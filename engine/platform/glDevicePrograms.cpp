@@ -1,3 +1,4 @@
+#include "engine/platform/deviceValidation.h"
 #include "engine/platform/glDeviceState.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ void GlDevice::SetProgram(Program* program) {
 
 void GlDevice::SetUniform(Program* program, int location, UniformType type, const void* values,
                           int count) {
-    if (program == nullptr || location < 0 || count <= 0) {
+    if (!ValidUniform(program, location, count)) {
         return;
     }
     auto* target = static_cast<GlProgram*>(program);

@@ -1,3 +1,4 @@
+#include "engine/platform/deviceValidation.h"
 #include "engine/platform/glDeviceState.h"
 
 #include <stb_image_write.h>
@@ -6,7 +7,7 @@ namespace engine::platform {
 
 std::unique_ptr<Surface> GlDevice::CreateDepthStencilSurface(int width, int height, Format format,
                                                              int multiSample) {
-    if (width <= 0 || height <= 0 || !IsDepthFormat(format)) {
+    if (!ValidDepthStencilSurface(width, height, format)) {
         return nullptr;
     }
     auto surface = GlSurface::Renderbuffer(mState->link, width, height, format,
@@ -76,8 +77,7 @@ Surface* GlDevice::GetDepthStencilSurface() {
 
 Result GlDevice::SetRenderTarget(int index, Surface* surface) {
     State& s = *mState;
-    if (index != 0 || surface == nullptr || IsDepthFormat(surface->GetFormat()) ||
-        IsCompressed(surface->GetFormat())) {
+    if (!ValidRenderTarget(index, surface)) {
         return Result::Failed;
     }
     s.renderTarget = surface;
@@ -91,7 +91,7 @@ Result GlDevice::SetRenderTarget(int index, Surface* surface) {
 Result GlDevice::SetViewport(const Rect& viewport) {
     State& s = *mState;
     const Surface* target = s.renderTarget;
-    if (!Within(viewport, *target)) {
+    if (!ValidViewport(viewport, target)) {
         return Result::Failed;
     }
     s.viewport = viewport;
@@ -107,7 +107,7 @@ Surface* GlDevice::GetRenderTarget(int index) {
 }
 
 Result GlDevice::SetDepthStencilSurface(Surface* surface) {
-    if (surface != nullptr && !IsDepthFormat(surface->GetFormat())) {
+    if (!ValidDepthTarget(surface)) {
         return Result::Failed;
     }
     mState->depthTarget = surface;
@@ -116,14 +116,8 @@ Result GlDevice::SetDepthStencilSurface(Surface* surface) {
 }
 
 Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* destination) {
-    if (source == nullptr || destination == nullptr || source == destination ||
-        (sourceRect != nullptr && !Within(*sourceRect, *source))) {
+    if (!ValidStretch(source, sourceRect, destination)) {
         return Result::Failed;
-    }
-    for (Surface* surface : {source, destination}) {
-        if (IsCompressed(surface->GetFormat()) || IsDepthFormat(surface->GetFormat())) {
-            return Result::Failed;
-        }
     }
     State& s = *mState;
     GlSurface* from = Resolved(static_cast<GlSurface*>(source));
@@ -156,8 +150,7 @@ Result GlDevice::SaveSurfaceToPng(Surface* surface, const std::string& path) {
 }
 
 Result GlDevice::ReadSurface(Surface* surface, std::vector<std::uint8_t>& rgba) {
-    if (surface == nullptr || IsCompressed(surface->GetFormat()) ||
-        IsDepthFormat(surface->GetFormat())) {
+    if (!ValidReadback(surface)) {
         return Result::Failed;
     }
     GlSurface* image = Resolved(static_cast<GlSurface*>(surface));

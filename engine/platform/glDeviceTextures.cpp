@@ -1,3 +1,4 @@
+#include "engine/platform/deviceValidation.h"
 #include "engine/platform/glDeviceState.h"
 #include "engine/platform/glSampler.h"
 
@@ -9,11 +10,8 @@ namespace engine::platform {
 
 std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, int levels, Format format,
                                                  TextureUsage usage) {
-    if (width <= 0 || height <= 0 || width > mCaps.maxTextureSize ||
-        height > mCaps.maxTextureSize || GlFormatOf(format).internal == 0 ||
-        IsDepthFormat(format) ||
-        (IsCompressed(format) && (usage == TextureUsage::RenderTarget ||
-                                  !epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc")))) {
+    if (!ValidTexture(mCaps, width, height, format, usage) || GlFormatOf(format).internal == 0 ||
+        (IsCompressed(format) && !epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc"))) {
         return nullptr;
     }
     const int full = FullLevelCount(width, height);
@@ -29,8 +27,7 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, int leve
 
 std::unique_ptr<CubeTexture> GlDevice::CreateCubeTexture(int edgeLength, int levels,
                                                          Format format) {
-    if (edgeLength <= 0 || edgeLength > mCaps.maxTextureSize || GlFormatOf(format).internal == 0 ||
-        IsDepthFormat(format) ||
+    if (!ValidCubeTexture(mCaps, edgeLength, format) || GlFormatOf(format).internal == 0 ||
         (IsCompressed(format) && !epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc"))) {
         return nullptr;
     }

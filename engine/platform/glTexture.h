@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/deviceValidation.h"
 #include "engine/platform/glDeviceLink.h"
 #include "engine/platform/glFormat.h"
 #include "engine/platform/glSurface.h"
@@ -60,7 +61,7 @@ public:
     int Height() const override { return mHeight; }
 
     LockedRect Lock(int level) override {
-        if (level < 0 || level >= mLevels || !mStaging[level].empty()) {
+        if (!ValidLevel(level, mLevels) || !mStaging[level].empty()) {
             return {};
         }
         const int w = std::max(1, mWidth >> level), h = std::max(1, mHeight >> level);
@@ -69,7 +70,7 @@ public:
     }
 
     Result Unlock(int level) override {
-        if (level < 0 || level >= mLevels || mStaging[level].empty()) {
+        if (!ValidLevel(level, mLevels) || mStaging[level].empty()) {
             return Result::Failed;
         }
         const int w = std::max(1, mWidth >> level), h = std::max(1, mHeight >> level);
@@ -81,7 +82,7 @@ public:
     }
 
     Surface* GetSurfaceLevel(int level) override {
-        return level >= 0 && level < mLevels ? mSurfaces[level].get() : nullptr;
+        return ValidLevel(level, mLevels) ? mSurfaces[level].get() : nullptr;
     }
 
     static void Upload(GLenum target, Format format, int level, int w, int h,
@@ -178,8 +179,7 @@ public:
 
 private:
     int Index(CubeFace face, int level) const {
-        const int f = static_cast<int>(face);
-        return f >= 0 && f < 6 && level >= 0 && level < mLevels ? f * mLevels + level : -1;
+        return ValidCubeLevel(face, level, mLevels) ? static_cast<int>(face) * mLevels + level : -1;
     }
 
     Liveness mAlive;

@@ -1,6 +1,8 @@
 #include "engine/platform/recordingDevice.h"
 
 #include "engine/math/matrix4x4.h"
+#include "engine/platform/deviceValidation.h"
+#include "engine/platform/recordedObjects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,282 +11,7 @@
 
 namespace engine::platform {
 
-namespace {
-
 using Call = RecordingDevice::Call;
-
-template <typename E> double Code(E value) {
-    return static_cast<double>(static_cast<std::uint32_t>(value));
-}
-
-class RecordedBuffer {
-public:
-    RecordedBuffer(RecordingDevice& device, std::uint32_t size) : mDevice(device), mBytes(size) {}
-
-    void* LockBytes(const void* self, std::uint32_t offset, std::uint32_t size,
-                    std::uint32_t flags) {
-        mDevice.Record(Call::Lock, self, nullptr, {double(offset), double(size), double(flags)});
-        if (mDevice.FailureOf(Call::Lock) != Result::Ok || mLocked || offset > mBytes.size() ||
-            (size != 0 && size > mBytes.size() - offset)) {
-            return nullptr;
-        }
-        mLocked = true;
-        return mBytes.data() + offset;
-    }
-
-    Result UnlockBytes(const void* self) {
-        mDevice.Record(Call::Unlock, self);
-        if (!mLocked) {
-            return Result::Failed;
-        }
-        mLocked = false;
-        return mDevice.FailureOf(Call::Unlock);
-    }
-
-    std::uint32_t ByteSize() const { return static_cast<std::uint32_t>(mBytes.size()); }
-
-private:
-    RecordingDevice& mDevice;
-    std::vector<std::uint8_t> mBytes;
-    bool mLocked = false;
-};
-
-class RecordedVertexBuffer final : public VertexBuffer {
-public:
-    RecordedVertexBuffer(RecordingDevice& device, std::uint32_t size) : mBuffer(device, size) {}
-    std::uint32_t Size() const override { return mBuffer.ByteSize(); }
-    void* Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t flags) override {
-        return mBuffer.LockBytes(this, offset, size, flags);
-    }
-    Result Unlock() override { return mBuffer.UnlockBytes(this); }
-
-private:
-    RecordedBuffer mBuffer;
-};
-
-class RecordedIndexBuffer final : public IndexBuffer {
-public:
-    RecordedIndexBuffer(RecordingDevice& device, std::uint32_t size, IndexFormat format)
-        : mBuffer(device, size), mFormat(format) {}
-    std::uint32_t Size() const override { return mBuffer.ByteSize(); }
-    IndexFormat GetFormat() const override { return mFormat; }
-    void* Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t flags) override {
-        return mBuffer.LockBytes(this, offset, size, flags);
-    }
-    Result Unlock() override { return mBuffer.UnlockBytes(this); }
-
-private:
-    RecordedBuffer mBuffer;
-    IndexFormat mFormat;
-};
-
-class RecordedDeclaration final : public VertexDeclaration {
-public:
-    explicit RecordedDeclaration(std::span<const VertexElement> elements)
-        : mElements(elements.begin(), elements.end()) {}
-    std::span<const VertexElement> Elements() const override { return mElements; }
-
-private:
-    std::vector<VertexElement> mElements;
-};
-
-int LevelCountFor(int width, int height, int levels) {
-    int full = 1;
-    for (int edge = std::max(width, height); edge > 1; edge /= 2) {
-        ++full;
-    }
-    return levels <= 0 ? full : std::min(levels, full);
-}
-
-// Whether a GLSL declaration's type word names a uniform type, and which.
-UniformType TypeOfGlsl(const std::string& word) {
-    static const std::pair<const char*, UniformType> kTypes[] = {
-        {"float", UniformType::Float},
-        {"vec2", UniformType::Float2},
-        {"vec3", UniformType::Float3},
-        {"vec4", UniformType::Float4},
-        {"mat3", UniformType::Float3x3},
-        {"mat4", UniformType::Float4x4},
-        {"int", UniformType::Int},
-        {"bool", UniformType::Bool},
-        {"sampler2D", UniformType::Sampler2D},
-        {"samplerCube", UniformType::SamplerCube},
-    };
-    for (const auto& [name, type] : kTypes) {
-        if (word == name) {
-            return type;
-        }
-    }
-    return UniformType::Other;
-}
-
-// The uniforms a GLSL source declares as "uniform <type> <name>[<n>];",
-// with consecutive locations the way a linker might hand them out.
-void CollectUniforms(const std::string& source, std::vector<UniformInfo>& uniforms,
-                     int& nextLocation) {
-    std::string text = source;
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == ';' || c == '[' || c == ']'; }, ' ');
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word) {
-        if (word != "uniform") {
-            continue;
-        }
-        std::string type, name;
-        if (!(words >> type >> name)) {
-            return;
-        }
-        int arraySize = 1;
-        const auto mark = words.tellg();
-        int count = 0;
-        if (words >> count && count > 0) {
-            arraySize = count;
-        } else {
-            words.clear();
-            words.seekg(mark);
-        }
-        const bool known =
-            std::any_of(uniforms.begin(), uniforms.end(),
-                        [&](const UniformInfo& uniform) { return uniform.name == name; });
-        if (!known) {
-            uniforms.push_back({name, TypeOfGlsl(type), arraySize, nextLocation});
-            nextLocation += arraySize;
-        }
-    }
-}
-
-class RecordedProgram final : public Program {
-public:
-    explicit RecordedProgram(const ProgramSource& source) {
-        int location = 0;
-        CollectUniforms(source.vertex, mUniforms, location);
-        CollectUniforms(source.fragment, mUniforms, location);
-    }
-    const std::vector<UniformInfo>& Uniforms() const override { return mUniforms; }
-
-private:
-    std::vector<UniformInfo> mUniforms;
-};
-
-} // namespace
-
-class RecordingDevice::RecordedSurface final : public Surface {
-public:
-    RecordedSurface(int width, int height, Format format)
-        : mWidth(width), mHeight(height), mFormat(format) {}
-    int Width() const override { return mWidth; }
-    int Height() const override { return mHeight; }
-    Format GetFormat() const override { return mFormat; }
-    void Resize(int width, int height, Format format) {
-        mWidth = width;
-        mHeight = height;
-        mFormat = format;
-    }
-
-private:
-    int mWidth;
-    int mHeight;
-    Format mFormat;
-};
-
-namespace {
-
-class RecordedTexture final : public Texture {
-public:
-    RecordedTexture(RecordingDevice& device, int width, int height, int levels, Format format)
-        : mDevice(device), mWidth(width), mHeight(height), mFormat(format) {
-        const int count = LevelCountFor(width, height, levels);
-        for (int level = 0; level < count; ++level) {
-            const int w = std::max(1, width >> level);
-            const int h = std::max(1, height >> level);
-            mLevels.emplace_back(LevelSize(format, w, h));
-            mSurfaces.push_back(std::make_unique<Plain>(w, h, format));
-        }
-    }
-    int LevelCount() const override { return static_cast<int>(mLevels.size()); }
-    Format GetFormat() const override { return mFormat; }
-    int Width() const override { return mWidth; }
-    int Height() const override { return mHeight; }
-    LockedRect Lock(int level) override {
-        mDevice.Record(Call::Lock, this, nullptr, {double(level)});
-        if (mDevice.FailureOf(Call::Lock) != Result::Ok || level < 0 || level >= LevelCount()) {
-            return {};
-        }
-        return {mLevels[level].data(), RowPitch(mFormat, std::max(1, mWidth >> level))};
-    }
-    Result Unlock(int level) override {
-        mDevice.Record(Call::Unlock, this, nullptr, {double(level)});
-        return level >= 0 && level < LevelCount() ? mDevice.FailureOf(Call::Unlock)
-                                                  : Result::Failed;
-    }
-    Surface* GetSurfaceLevel(int level) override {
-        mDevice.Record(Call::GetSurfaceLevel, this, nullptr, {double(level)});
-        if (mDevice.FailureOf(Call::GetSurfaceLevel) != Result::Ok || level < 0 ||
-            level >= LevelCount()) {
-            return nullptr;
-        }
-        return mSurfaces[level].get();
-    }
-
-private:
-    class Plain final : public Surface {
-    public:
-        Plain(int width, int height, Format format)
-            : mWidth(width), mHeight(height), mFormat(format) {}
-        int Width() const override { return mWidth; }
-        int Height() const override { return mHeight; }
-        Format GetFormat() const override { return mFormat; }
-
-    private:
-        int mWidth, mHeight;
-        Format mFormat;
-    };
-
-    RecordingDevice& mDevice;
-    int mWidth, mHeight;
-    Format mFormat;
-    std::vector<std::vector<std::uint8_t>> mLevels;
-    std::vector<std::unique_ptr<Plain>> mSurfaces;
-};
-
-class RecordedCubeTexture final : public CubeTexture {
-public:
-    RecordedCubeTexture(RecordingDevice& device, int edge, int levels, Format format)
-        : mDevice(device), mEdge(edge), mFormat(format),
-          mLevelCount(LevelCountFor(edge, edge, levels)) {
-        for (int face = 0; face < 6; ++face) {
-            for (int level = 0; level < mLevelCount; ++level) {
-                const int e = std::max(1, edge >> level);
-                mLevels.emplace_back(LevelSize(format, e, e));
-            }
-        }
-    }
-    int LevelCount() const override { return mLevelCount; }
-    Format GetFormat() const override { return mFormat; }
-    int EdgeLength() const override { return mEdge; }
-    LockedRect Lock(CubeFace face, int level) override {
-        mDevice.Record(Call::Lock, this, nullptr, {Code(face), double(level)});
-        if (mDevice.FailureOf(Call::Lock) != Result::Ok || level < 0 || level >= mLevelCount) {
-            return {};
-        }
-        return {mLevels[static_cast<int>(face) * mLevelCount + level].data(),
-                RowPitch(mFormat, std::max(1, mEdge >> level))};
-    }
-    Result Unlock(CubeFace face, int level) override {
-        mDevice.Record(Call::Unlock, this, nullptr, {Code(face), double(level)});
-        return level >= 0 && level < mLevelCount ? mDevice.FailureOf(Call::Unlock) : Result::Failed;
-    }
-
-private:
-    RecordingDevice& mDevice;
-    int mEdge;
-    Format mFormat;
-    int mLevelCount;
-    std::vector<std::vector<std::uint8_t>> mLevels;
-};
-
-} // namespace
 
 RecordingDevice::RecordingDevice()
     : mBackBuffer(std::make_unique<RecordedSurface>(1024, 768, Format::X8R8G8B8)),
@@ -325,59 +52,10 @@ std::size_t RecordingDevice::Count(Call call) const {
                       [call](const CallRecord& record) { return record.call == call; }));
 }
 
-const char* RecordingDevice::CallName(Call call) {
-    static const char* const kNames[] = {
-        "TestCooperativeLevel",
-        "Reset",
-        "CreateVertexBuffer",
-        "CreateIndexBuffer",
-        "CreateVertexDeclaration",
-        "CreateTexture",
-        "CreateCubeTexture",
-        "CreateDepthStencilSurface",
-        "CreateProgram",
-        "GetBackBuffer",
-        "GetDepthStencilSurface",
-        "SetRenderTarget",
-        "GetRenderTarget",
-        "SetDepthStencilSurface",
-        "SetViewport",
-        "StretchRect",
-        "Clear",
-        "BeginScene",
-        "EndScene",
-        "Present",
-        "SaveSurfaceToPng",
-        "ReadSurface",
-        "SetTransform",
-        "SetCullMode",
-        "ApplyRenderStates",
-        "SetVertexDeclaration",
-        "SetStreamSource",
-        "SetIndices",
-        "DrawIndexedPrimitive",
-        "DrawPrimitive",
-        "SetProgram",
-        "SetUniform",
-        "SetTexture",
-        "SetSamplerState",
-        "Lock",
-        "Unlock",
-        "GetSurfaceLevel",
-    };
-    static_assert(std::size(kNames) == static_cast<std::size_t>(Call::Count));
-    const auto index = static_cast<std::size_t>(call);
-    return index < std::size(kNames) ? kNames[index] : "?";
-}
-
 std::string RecordingDevice::Describe(const CallRecord& record) {
-    // How many numeric arguments each call carries.
-    static const int kArgCounts[] = {0, 5, 2, 3, 1, 5, 3, 4, 0, 0, 0, 1, 1, 0, 4, 4, 4, 0, 0,
-                                     0, 0, 0, 1, 1, 6, 0, 2, 0, 6, 3, 0, 6, 1, 6, 3, 1, 1};
-    static_assert(std::size(kArgCounts) == static_cast<std::size_t>(Call::Count));
     std::ostringstream out;
     out << std::setprecision(12) << CallName(record.call) << '(';
-    const int count = kArgCounts[static_cast<std::size_t>(record.call)];
+    const int count = ArgumentCount(record.call);
     for (int i = 0; i < count; ++i) {
         out << (i ? ", " : "") << record.args[i];
     }
@@ -443,14 +121,14 @@ Result RecordingDevice::Reset(const PresentParameters& parameters) {
     mDepthStencil->Resize(width, height, parameters.depthStencilFormat);
     mRenderTarget = mBackBuffer.get();
     mDepthTarget = mDepthStencil.get();
-    mInScene = false;
+    mBindings.inScene = false;
     return Result::Ok;
 }
 
 std::unique_ptr<VertexBuffer> RecordingDevice::CreateVertexBuffer(std::uint32_t size,
                                                                   BufferUsage usage) {
-    auto buffer = FailureOf(Call::CreateVertexBuffer) == Result::Ok && size > 0
-                      ? std::make_unique<RecordedVertexBuffer>(*this, size)
+    auto buffer = FailureOf(Call::CreateVertexBuffer) == Result::Ok && ValidBufferSize(size)
+                      ? MakeRecordedVertexBuffer(*this, size)
                       : nullptr;
     Record(Call::CreateVertexBuffer, buffer.get(), nullptr, {double(size), Code(usage)});
     return buffer;
@@ -458,8 +136,8 @@ std::unique_ptr<VertexBuffer> RecordingDevice::CreateVertexBuffer(std::uint32_t 
 
 std::unique_ptr<IndexBuffer>
 RecordingDevice::CreateIndexBuffer(std::uint32_t size, IndexFormat format, BufferUsage usage) {
-    auto buffer = FailureOf(Call::CreateIndexBuffer) == Result::Ok && size > 0
-                      ? std::make_unique<RecordedIndexBuffer>(*this, size, format)
+    auto buffer = FailureOf(Call::CreateIndexBuffer) == Result::Ok && ValidBufferSize(size)
+                      ? MakeRecordedIndexBuffer(*this, size, format)
                       : nullptr;
     Record(Call::CreateIndexBuffer, buffer.get(), nullptr,
            {double(size), Code(format), Code(usage)});
@@ -468,22 +146,21 @@ RecordingDevice::CreateIndexBuffer(std::uint32_t size, IndexFormat format, Buffe
 
 std::unique_ptr<VertexDeclaration>
 RecordingDevice::CreateVertexDeclaration(std::span<const VertexElement> elements) {
-    auto declaration = FailureOf(Call::CreateVertexDeclaration) == Result::Ok && !elements.empty()
-                           ? std::make_unique<RecordedDeclaration>(elements)
-                           : nullptr;
+    auto declaration =
+        FailureOf(Call::CreateVertexDeclaration) == Result::Ok && ValidDeclaration(elements)
+            ? MakeRecordedDeclaration(elements)
+            : nullptr;
     Record(Call::CreateVertexDeclaration, declaration.get(), nullptr, {double(elements.size())});
     return declaration;
 }
 
 std::unique_ptr<Texture> RecordingDevice::CreateTexture(int width, int height, int levels,
                                                         Format format, TextureUsage usage) {
-    const bool valid = width > 0 && height > 0 && width <= mCaps.maxTextureSize &&
-                       height <= mCaps.maxTextureSize && RowPitch(format, width) > 0 &&
-                       !IsDepthFormat(format);
+    const bool valid = ValidTexture(mCaps, width, height, format, usage);
     auto texture =
         FailureOf(Call::CreateTexture) == Result::Ok && valid
-            ? std::make_unique<RecordedTexture>(
-                  *this, width, height, usage == TextureUsage::RenderTarget ? 1 : levels, format)
+            ? MakeRecordedTexture(*this, width, height,
+                                  usage == TextureUsage::RenderTarget ? 1 : levels, format)
             : nullptr;
     Record(Call::CreateTexture, texture.get(), nullptr,
            {double(width), double(height), double(levels), Code(format), Code(usage)});
@@ -492,10 +169,9 @@ std::unique_ptr<Texture> RecordingDevice::CreateTexture(int width, int height, i
 
 std::unique_ptr<CubeTexture> RecordingDevice::CreateCubeTexture(int edgeLength, int levels,
                                                                 Format format) {
-    const bool valid = edgeLength > 0 && edgeLength <= mCaps.maxTextureSize &&
-                       RowPitch(format, edgeLength) > 0 && !IsDepthFormat(format);
+    const bool valid = ValidCubeTexture(mCaps, edgeLength, format);
     auto texture = FailureOf(Call::CreateCubeTexture) == Result::Ok && valid
-                       ? std::make_unique<RecordedCubeTexture>(*this, edgeLength, levels, format)
+                       ? MakeRecordedCubeTexture(*this, edgeLength, levels, format)
                        : nullptr;
     Record(Call::CreateCubeTexture, texture.get(), nullptr,
            {double(edgeLength), double(levels), Code(format)});
@@ -504,8 +180,8 @@ std::unique_ptr<CubeTexture> RecordingDevice::CreateCubeTexture(int edgeLength, 
 
 std::unique_ptr<Surface>
 RecordingDevice::CreateDepthStencilSurface(int width, int height, Format format, int multiSample) {
-    auto surface = FailureOf(Call::CreateDepthStencilSurface) == Result::Ok && width > 0 &&
-                           height > 0 && IsDepthFormat(format)
+    auto surface = FailureOf(Call::CreateDepthStencilSurface) == Result::Ok &&
+                           ValidDepthStencilSurface(width, height, format)
                        ? std::make_unique<RecordedSurface>(width, height, format)
                        : nullptr;
     Record(Call::CreateDepthStencilSurface, surface.get(), nullptr,
@@ -516,7 +192,7 @@ RecordingDevice::CreateDepthStencilSurface(int width, int height, Format format,
 ProgramResult RecordingDevice::CreateProgram(const ProgramSource& source) {
     ProgramResult result;
     if (FailureOf(Call::CreateProgram) == Result::Ok) {
-        result.program = std::make_unique<RecordedProgram>(source);
+        result.program = MakeRecordedProgram(source);
     } else {
         result.log = "0:1(1): error: program creation failed on request";
     }
@@ -536,8 +212,7 @@ Surface* RecordingDevice::GetDepthStencilSurface() {
 
 Result RecordingDevice::SetRenderTarget(int index, Surface* surface) {
     Record(Call::SetRenderTarget, surface, nullptr, {double(index)});
-    if (index != 0 || surface == nullptr || IsDepthFormat(surface->GetFormat()) ||
-        IsCompressed(surface->GetFormat())) {
+    if (!ValidRenderTarget(index, surface)) {
         return Result::Failed;
     }
     if (FailureOf(Call::SetRenderTarget) != Result::Ok) {
@@ -554,7 +229,7 @@ Surface* RecordingDevice::GetRenderTarget(int index) {
 
 Result RecordingDevice::SetDepthStencilSurface(Surface* surface) {
     Record(Call::SetDepthStencilSurface, surface);
-    if (surface != nullptr && !IsDepthFormat(surface->GetFormat())) {
+    if (!ValidDepthTarget(surface)) {
         return Result::Failed;
     }
     if (FailureOf(Call::SetDepthStencilSurface) != Result::Ok) {
@@ -568,7 +243,7 @@ Result RecordingDevice::SetViewport(const Rect& viewport) {
     Record(Call::SetViewport, mRenderTarget, nullptr,
            {double(viewport.left), double(viewport.top), double(viewport.right),
             double(viewport.bottom)});
-    if (mRenderTarget == nullptr || !Within(viewport, *mRenderTarget)) {
+    if (!ValidViewport(viewport, mRenderTarget)) {
         return Result::Failed;
     }
     return FailureOf(Call::SetViewport);
@@ -578,10 +253,7 @@ Result RecordingDevice::StretchRect(Surface* source, const Rect* sourceRect, Sur
     const Rect rect = sourceRect ? *sourceRect : Rect{};
     Record(Call::StretchRect, source, destination,
            {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)});
-    if ((sourceRect != nullptr && (source == nullptr || !Within(rect, *source))) ||
-        source == nullptr || destination == nullptr || IsCompressed(source->GetFormat()) ||
-        IsCompressed(destination->GetFormat()) || IsDepthFormat(source->GetFormat()) ||
-        IsDepthFormat(destination->GetFormat())) {
+    if (!ValidStretch(source, sourceRect, destination)) {
         return Result::Failed;
     }
     return FailureOf(Call::StretchRect);
@@ -591,27 +263,27 @@ Result RecordingDevice::Clear(std::uint32_t flags, std::uint32_t color, float z,
                               std::uint32_t stencil) {
     Record(Call::Clear, nullptr, nullptr,
            {double(flags), double(color), double(z), double(stencil)});
-    return FailureOf(Call::Clear);
+    return ValidClear(flags) ? FailureOf(Call::Clear) : Result::Failed;
 }
 
 Result RecordingDevice::BeginScene() {
     Record(Call::BeginScene, nullptr);
-    if (mInScene) {
+    if (mBindings.inScene) {
         return Result::Failed;
     }
     if (FailureOf(Call::BeginScene) != Result::Ok) {
         return FailureOf(Call::BeginScene);
     }
-    mInScene = true;
+    mBindings.inScene = true;
     return Result::Ok;
 }
 
 Result RecordingDevice::EndScene() {
     Record(Call::EndScene, nullptr);
-    if (!mInScene) {
+    if (!mBindings.inScene) {
         return Result::Failed;
     }
-    mInScene = false;
+    mBindings.inScene = false;
     return FailureOf(Call::EndScene);
 }
 
@@ -625,7 +297,7 @@ Result RecordingDevice::Present() {
 
 Result RecordingDevice::SaveSurfaceToPng(Surface* surface, const std::string& path) {
     Record(Call::SaveSurfaceToPng, surface);
-    if (surface == nullptr || IsCompressed(surface->GetFormat())) {
+    if (!ValidReadback(surface)) {
         return Result::Failed;
     }
     if (FailureOf(Call::SaveSurfaceToPng) != Result::Ok) {
@@ -638,7 +310,7 @@ Result RecordingDevice::SaveSurfaceToPng(Surface* surface, const std::string& pa
 // No pixels are kept: a readable surface reads as transparent black.
 Result RecordingDevice::ReadSurface(Surface* surface, std::vector<std::uint8_t>& rgba) {
     Record(Call::ReadSurface, surface);
-    if (surface == nullptr || IsCompressed(surface->GetFormat())) {
+    if (!ValidReadback(surface)) {
         return Result::Failed;
     }
     if (FailureOf(Call::ReadSurface) != Result::Ok) {
@@ -673,15 +345,18 @@ void RecordingDevice::ApplyRenderStates(const RenderStates& states) {
 
 void RecordingDevice::SetVertexDeclaration(VertexDeclaration* declaration) {
     Record(Call::SetVertexDeclaration, declaration);
+    mBindings.declaration = declaration;
 }
 
 void RecordingDevice::SetStreamSource(VertexBuffer* buffer, std::uint32_t offset,
                                       std::uint32_t stride) {
     Record(Call::SetStreamSource, buffer, nullptr, {double(offset), double(stride)});
+    mBindings.stream = buffer;
 }
 
 void RecordingDevice::SetIndices(IndexBuffer* buffer) {
     Record(Call::SetIndices, buffer);
+    mBindings.indices = buffer;
 }
 
 Result RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex,
@@ -691,24 +366,19 @@ Result RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexI
     Record(Call::DrawIndexedPrimitive, nullptr, nullptr,
            {Code(type), double(baseVertexIndex), double(minIndex), double(numVertices),
             double(startIndex), double(primitiveCount)});
-    if (!mInScene) {
-        return Result::Failed;
-    }
-    return FailureOf(Call::DrawIndexedPrimitive);
+    return ValidDraw(mBindings, true) ? FailureOf(Call::DrawIndexedPrimitive) : Result::Failed;
 }
 
 Result RecordingDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                                       std::uint32_t primitiveCount) {
     Record(Call::DrawPrimitive, nullptr, nullptr,
            {Code(type), double(startVertex), double(primitiveCount)});
-    if (!mInScene) {
-        return Result::Failed;
-    }
-    return FailureOf(Call::DrawPrimitive);
+    return ValidDraw(mBindings, false) ? FailureOf(Call::DrawPrimitive) : Result::Failed;
 }
 
 void RecordingDevice::SetProgram(Program* program) {
     Record(Call::SetProgram, program);
+    mBindings.program = program;
 }
 
 void RecordingDevice::SetUniform(Program* program, int location, UniformType type,
@@ -725,7 +395,7 @@ void RecordingDevice::SetUniform(Program* program, int location, UniformType typ
         }
     }
     Record(Call::SetUniform, program, nullptr, args);
-    if (location < 0 || count <= 0 || components == 0) {
+    if (!ValidUniform(program, location, count) || components == 0) {
         return;
     }
     std::vector<std::int32_t>& stored = mUniforms[{program, location}];

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/platform/device.h"
+#include "engine/platform/deviceCalls.h"
+#include "engine/platform/deviceValidation.h"
 
 #include <array>
 #include <map>
@@ -10,50 +12,13 @@
 
 namespace engine::platform {
 
+class RecordedSurface;
+
 // A Device without a GPU: it records every call with its key arguments,
 // hands out real memory from Lock, and fails or answers as a test tells it.
 class RecordingDevice : public Device {
 public:
-    enum class Call : std::uint8_t {
-        TestCooperativeLevel,
-        Reset,
-        CreateVertexBuffer,
-        CreateIndexBuffer,
-        CreateVertexDeclaration,
-        CreateTexture,
-        CreateCubeTexture,
-        CreateDepthStencilSurface,
-        CreateProgram,
-        GetBackBuffer,
-        GetDepthStencilSurface,
-        SetRenderTarget,
-        GetRenderTarget,
-        SetDepthStencilSurface,
-        SetViewport,
-        StretchRect,
-        Clear,
-        BeginScene,
-        EndScene,
-        Present,
-        SaveSurfaceToPng,
-        ReadSurface,
-        SetTransform,
-        SetCullMode,
-        ApplyRenderStates,
-        SetVertexDeclaration,
-        SetStreamSource,
-        SetIndices,
-        DrawIndexedPrimitive,
-        DrawPrimitive,
-        SetProgram,
-        SetUniform,
-        SetTexture,
-        SetSamplerState,
-        Lock,   // buffers and texture levels
-        Unlock, //
-        GetSurfaceLevel,
-        Count
-    };
+    using Call = DeviceCall;
 
     // One call. `object` is the device object acted on (or created), `other`
     // a second one (StretchRect's destination, SetTexture's texture);
@@ -74,7 +39,6 @@ public:
     void ClearCalls() { mCalls.clear(); }
     std::size_t Count(Call call) const;
     void SetRecording(bool recording) { mRecording = recording; }
-    static const char* CallName(Call call);
     // "Clear(3, 4278190335, 1, 0)": name and the arguments that matter.
     static std::string Describe(const CallRecord& record);
 
@@ -90,7 +54,7 @@ public:
     // unless told otherwise, 0 for all others; a negative limit makes the
     // format unusable as a back buffer at any sample count.
     void SetMultiSampleLimit(Format format, int maxSamples);
-    bool InScene() const { return mInScene; }
+    bool InScene() const { return mBindings.inScene; }
     const RenderStates& LastRenderStates() const { return mRenderStates; }
     const std::vector<std::string>& SavedPaths() const { return mSavedPaths; }
     // Values last written to a program's uniform location (empty if none).
@@ -158,11 +122,9 @@ public:
     Result FailureOf(Call call) const { return mFailures[static_cast<std::size_t>(call)]; }
 
 private:
-    class RecordedSurface;
-
     std::vector<CallRecord> mCalls;
     bool mRecording = true;
-    std::array<Result, static_cast<std::size_t>(Call::Count)> mFailures{};
+    std::array<Result, kDeviceCallCount> mFailures{};
     Result mCooperativeLevel = Result::Ok;
     DeviceCaps mCaps;
     std::map<Format, int> mMultiSampleLimits;
@@ -171,7 +133,7 @@ private:
     std::unique_ptr<RecordedSurface> mDepthStencil;
     Surface* mRenderTarget = nullptr;
     Surface* mDepthTarget = nullptr;
-    bool mInScene = false;
+    DrawBindings mBindings;
     RenderStates mRenderStates;
     std::array<std::array<float, 16>, kTransformCount> mTransforms{};
     std::vector<std::string> mSavedPaths;

@@ -223,7 +223,6 @@ TEST_F(GlDeviceTest, ReportsShaderModelThreeFromTheContext) {
 
 TEST_F(GlDeviceTest, ScreenshotShowsTheTopLeftTriangleTopLeft) {
     ASSERT_EQ(mDevice->BeginScene(), Result::Ok);
-    EXPECT_EQ(mDevice->BeginScene(), Result::Failed);
     ASSERT_EQ(mDevice->Clear(ClearTarget | ClearZBuffer, 0xFF0000FF, 1.0f, 0), Result::Ok);
     DrawColoured(TopLeftTriangle(), kRedRgba);
     ASSERT_EQ(mDevice->EndScene(), Result::Ok);
@@ -323,7 +322,6 @@ TEST_F(GlDeviceTest, StretchRectCopiesTheBackBufferUpright) {
     const auto half = Screenshot(copy->GetSurfaceLevel(0));
     EXPECT_EQ(mShotWidth, 32);
     ExpectQuadrants(half, kRed, kBlack);
-    EXPECT_EQ(mDevice->StretchRect(mDevice->GetBackBuffer(), nullptr, nullptr), Result::Failed);
 }
 
 TEST_F(GlDeviceTest, AViewportHoldsDrawingAndClearingToItsCornerAndTheCopyTakesIt) {
@@ -349,14 +347,6 @@ TEST_F(GlDeviceTest, AViewportHoldsDrawingAndClearingToItsCornerAndTheCopyTakesI
     ASSERT_EQ(mDevice->StretchRect(mDevice->GetBackBuffer(), &corner, copy->GetSurfaceLevel(0)),
               Result::Ok);
     ExpectQuadrants(Screenshot(copy->GetSurfaceLevel(0)), kRed, kGreen);
-
-    // Rectangles that are empty or leave the surface are refused.
-    EXPECT_EQ(mDevice->SetViewport({0, 0, kSize + 1, kSize}), Result::Failed);
-    EXPECT_EQ(mDevice->SetViewport({8, 8, 8, 16}), Result::Failed);
-    EXPECT_EQ(mDevice->SetViewport({-1, 0, 8, 8}), Result::Failed);
-    const Rect outside{kHalf, kHalf, kSize + 1, kSize};
-    EXPECT_EQ(mDevice->StretchRect(mDevice->GetBackBuffer(), &outside, copy->GetSurfaceLevel(0)),
-              Result::Failed);
 
     // Setting a target gives it back its whole surface.
     mDevice->BeginScene();

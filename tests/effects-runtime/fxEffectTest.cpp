@@ -103,7 +103,11 @@ TEST_F(FXEffectTest, BrokenReloadDrawsNothingUntilTheNextGoodSave) {
     auto vertices = mDevice.CreateVertexBuffer(48, platform::BufferUsage::Static);
     auto indices =
         mDevice.CreateIndexBuffer(6, platform::IndexFormat::Index16, platform::BufferUsage::Static);
+    const platform::VertexElement position[] = {
+        {0, platform::DeclType::Float3, platform::DeclUsage::Position, 0}};
+    auto declaration = mDevice.CreateVertexDeclaration(position);
     gfx::RenderObject object;
+    object.vertexDeclaration = declaration.get();
     object.vertexBuffer = vertices.get();
     object.indexBuffer = indices.get();
     object.vertexCount = 3;

@@ -121,6 +121,7 @@ protected:
     ~RendererTest() override {
         scene.reset();
         renderer.reset();
+        geometry = {};
         DeleteEngineSingletons();
         engine::core::CWin32Window::SetDeviceFactory({});
         engine::platform::SetMusicOpener({});
@@ -128,6 +129,14 @@ protected:
     }
 
     engine::platform::RecordingDevice& Device() { return *device_; }
+
+    // What every object draws from: like OpenGL, the device refuses a draw
+    // without a declaration, a stream and indices.
+    struct {
+        std::unique_ptr<engine::platform::VertexDeclaration> declaration;
+        std::unique_ptr<engine::platform::VertexBuffer> vertices;
+        std::unique_ptr<engine::platform::IndexBuffer> indices;
+    } geometry;
 
     // An effect of one pass of test.fx; the target names a colour target,
     // or a depth target when it starts with "depth".
@@ -155,8 +164,20 @@ protected:
     // An object drawn by `effect`; its vertex count tells its draws apart.
     std::shared_ptr<engine::gfx::RenderObject> Object(std::shared_ptr<engine::gfx::Effect> effect,
                                                       int id) {
+        if (!geometry.declaration) {
+            const engine::platform::VertexElement position[] = {
+                {0, engine::platform::DeclType::Float3, engine::platform::DeclUsage::Position, 0}};
+            geometry.declaration = Device().CreateVertexDeclaration(position);
+            geometry.vertices =
+                Device().CreateVertexBuffer(12, engine::platform::BufferUsage::Static);
+            geometry.indices = Device().CreateIndexBuffer(6, engine::platform::IndexFormat::Index16,
+                                                          engine::platform::BufferUsage::Static);
+        }
         auto object = std::make_shared<engine::gfx::RenderObject>();
         object->effect = std::move(effect);
+        object->vertexDeclaration = geometry.declaration.get();
+        object->vertexBuffer = geometry.vertices.get();
+        object->indexBuffer = geometry.indices.get();
         object->vertexCount = id;
         object->primitiveCount = 1;
         return object;
